@@ -1,0 +1,289 @@
+#include "db/Connection.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sqlite3.h>
+
+namespace db {
+
+const ColumnInfo* TableInfo::column(const QString& name) const {
+    for (const auto& c : columns)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+QString dateTimeText(const QDateTime& value) { return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+QVariant toStorage(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return {};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    case QMetaType::QDate:
+        return dateTimeText(QDateTime(value.toDate(), QTime(0, 0)));
+    case QMetaType::QDateTime:
+        return dateTimeText(value.toDateTime());
+    default:
+        return value;
+    }
+}
+
+double roundTo(double value, int decimals) {
+    if (!std::isfinite(value) || decimals < 0) return value;
+    const double scale = std::pow(10.0, decimals);
+    // Printing the scaled value with 15 significant digits removes the binary
+    // noise (1.005 * 100 = 100.49999...), so halves round as they were typed.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", value * scale);
+    return std::round(std::strtod(buf, nullptr)) / scale;
+}
+
+namespace {
+
+// iif(condition, a, b): the conditional of the SQL texts, absent from this engine.
+void iifFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const bool cond = sqlite3_value_type(argv[0]) != SQLITE_NULL && sqlite3_value_double(argv[0]) != 0.0;
+    sqlite3_result_value(ctx, argv[cond ? 1 : 2]);
+}
+
+} // namespace
+
+Connection::Connection(QObject* parent) : QObject(parent) {}
+
+Connection::~Connection() { close(); }
+
+void Connection::open(const QString& fileName, const QString& password) {
+    close();
+    errors_.clear();
+    sqlite3* handle = nullptr;
+    const QByteArray path = fileName.toUtf8();
+    int rc = sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    auto failOpen = [&](int code, const QString& text) {
+        const int native = handle ? sqlite3_extended_errcode(handle) : code;
+        errors_ = {ProviderError{text, native}};
+        if (handle) sqlite3_close_v2(handle);
+        throw Error(text, native);
+    };
+    if (rc != SQLITE_OK)
+        failOpen(rc, QStringLiteral("%1: %2").arg(QString::fromUtf8(sqlite3_errstr(rc)), fileName));
+    if (!password.isEmpty()) {
+        const QByteArray key = password.toUtf8();
+        rc = sqlite3_key(handle, key.constData(), key.size());
+        if (rc != SQLITE_OK) failOpen(rc, QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+    sqlite3_busy_timeout(handle, busyTimeout_);
+    sqlite3_extended_result_codes(handle, 1);
+    // Reading the schema proves the key: a wrong password or a damaged file fails
+    // here and not at the first query of some window.
+    rc = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        failOpen(rc, QStringLiteral("%1: %2").arg(QString::fromUtf8(sqlite3_errmsg(handle)), fileName));
+    sqlite3_exec(handle, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
+    db_ = handle;
+    fileName_ = fileName;
+    password_ = password;
+    registerFunctions();
+    Q_EMIT opened();
+}
+
+void Connection::close() {
+    if (!db_) return;
+    Q_EMIT aboutToClose();
+    if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    tables_.clear();
+}
+
+void Connection::setBusyTimeout(int ms) {
+    busyTimeout_ = ms;
+    if (db_) sqlite3_busy_timeout(db_, ms);
+}
+
+void Connection::registerFunctions() {
+    sqlite3_create_function_v2(db_, "iif", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, iifFunction, nullptr,
+                               nullptr, nullptr);
+}
+
+void Connection::fail(int rc, const QString& context) {
+    const int native = db_ ? sqlite3_extended_errcode(db_) : rc;
+    QString text = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (!context.isEmpty()) text += QStringLiteral(" (%1)").arg(context);
+    errors_ = {ProviderError{text, native}};
+    throw Error(text, native);
+}
+
+sqlite3_stmt* Connection::prepare(const QString& sql) {
+    if (!db_) {
+        errors_ = {ProviderError{QStringLiteral("连接未打开"), 0}};
+        throw Error(QStringLiteral("连接未打开"));
+    }
+    errors_.clear();
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+    if (!stmt) throw Error(QStringLiteral("空的SQL语句"));
+    return stmt;
+}
+
+void Connection::bind(sqlite3_stmt* stmt, const Params& params) {
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char* raw = sqlite3_bind_parameter_name(stmt, i);
+        if (!raw) {
+            sqlite3_finalize(stmt);
+            throw Error(QStringLiteral("SQL语句含有未命名的参数"));
+        }
+        const QString name = QString::fromUtf8(raw + 1);
+        auto it = params.constBegin();
+        for (; it != params.constEnd(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0) break;
+        if (it == params.constEnd()) {
+            sqlite3_finalize(stmt);
+            errors_ = {ProviderError{QStringLiteral("参数 %1 没有值").arg(name), 0}};
+            throw Error(errors_.first().description);
+        }
+        const QVariant v = toStorage(it.value());
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(stmt, i);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                rc = sqlite3_bind_int64(stmt, i, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, i, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt, i, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray text = v.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            fail(rc);
+        }
+    }
+}
+
+QVariant Connection::columnValue(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                          sqlite3_column_bytes(stmt, column)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                                   sqlite3_column_bytes(stmt, column)));
+    default:
+        return {};
+    }
+}
+
+StatementGuard::~StatementGuard() {
+    if (stmt_) sqlite3_finalize(stmt_);
+}
+
+int Connection::execute(const QString& sql, const Params& params) {
+    StatementGuard stmt(prepare(sql));
+    bind(stmt.get(), params);
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) fail(rc);
+    return sqlite3_changes(db_);
+}
+
+ResultSet Connection::select(const QString& sql, const Params& params) {
+    StatementGuard stmt(prepare(sql));
+    bind(stmt.get(), params);
+    ResultSet result;
+    const int n = sqlite3_column_count(stmt.get());
+    for (int i = 0; i < n; ++i) result.columns << QString::fromUtf8(sqlite3_column_name(stmt.get(), i));
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row << columnValue(stmt.get(), i);
+        result.rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) fail(rc);
+    return result;
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& params) {
+    ResultSet r = select(sql, params);
+    if (r.rows.empty() || r.rows.front().isEmpty()) return {};
+    return r.rows.front().first();
+}
+
+qint64 Connection::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+void Connection::beginTrans() {
+    if (inTransaction()) throw Error(QStringLiteral("事务已经开始"));
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void Connection::commitTrans() { execute(QStringLiteral("COMMIT")); }
+
+void Connection::rollbackTrans() {
+    if (!inTransaction()) return;
+    // A failed statement may already have ended the transaction; that is fine.
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool Connection::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+
+const TableInfo* Connection::tableInfo(const QString& name) {
+    const QString key = name.toLower();
+    if (auto it = tables_.constFind(key); it != tables_.constEnd()) return it->get();
+    const QVariant type =
+        scalar(QStringLiteral("SELECT type FROM sqlite_master WHERE name = :n COLLATE NOCASE AND type IN ('table','view')"),
+               {{QStringLiteral("n"), name}});
+    if (type.isNull()) return nullptr;
+    auto info = std::make_shared<TableInfo>();
+    info->isView = type.toString() == QLatin1String("view");
+    // PRAGMA cannot take parameters; the name was just found in sqlite_master.
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    const ResultSet cols = select(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+    int pkCount = 0;
+    for (const auto& row : cols.rows) {
+        ColumnInfo c;
+        c.name = row.value(1).toString();
+        c.declType = row.value(2).toString();
+        c.notNull = row.value(3).toInt() != 0;
+        c.hasDefault = !row.value(4).isNull();
+        c.pk = row.value(5).toInt();
+        if (c.pk) ++pkCount;
+        info->columns.push_back(c);
+    }
+    if (pkCount == 1)
+        for (const auto& c : info->columns)
+            if (c.pk && c.declType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) info->integerKey = c.name;
+    info->name = name;
+    tables_.insert(key, info);
+    return info.get();
+}
+
+} // namespace db

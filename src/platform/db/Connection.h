@@ -1,0 +1,134 @@
+#pragma once
+
+#include "db/Error.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// Named parameters of a statement, matched to ":name" in the SQL text without
+// regard to case.
+using Params = QVariantMap;
+
+// Declared shape of one column of a table, read once per connection.
+struct ColumnInfo {
+    QString name;
+    QString declType;
+    bool notNull = false;
+    bool hasDefault = false;
+    int pk = 0; // position in the primary key, 0 when not part of it
+};
+
+struct TableInfo {
+    QString name;
+    bool isView = false;
+    std::vector<ColumnInfo> columns;
+    QString integerKey; // the INTEGER PRIMARY KEY column (rowid alias), if any
+    const ColumnInfo* column(const QString& name) const;
+};
+
+// The rows of a statement, fetched at once.
+struct ResultSet {
+    QStringList columns;
+    std::vector<QVariantList> rows;
+};
+
+// One connection to a database file. The file must exist: opening never creates
+// one. A non-empty password is the SQLCipher key of the file.
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    explicit Connection(QObject* parent = nullptr);
+    ~Connection() override;
+
+    // Throws Error when the file is missing, the password is wrong or the file is
+    // not a database; a failed open leaves the connection closed.
+    void open(const QString& fileName, const QString& password);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    const QString& fileName() const { return fileName_; }
+    const QString& password() const { return password_; }
+
+    // Milliseconds a statement waits for another connection's lock before failing.
+    void setBusyTimeout(int ms);
+    int busyTimeout() const { return busyTimeout_; }
+
+    // Transactions. begin takes the write lock at once, so two writers queue up
+    // at the start instead of failing at commit.
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    bool inTransaction() const;
+
+    // Runs a statement that returns no rows; returns the number of rows changed.
+    int execute(const QString& sql, const Params& params = {});
+    // Runs a statement and returns all its rows; the statement is finished before
+    // returning, so no read lock is held afterwards.
+    ResultSet select(const QString& sql, const Params& params = {});
+    // First column of the first row, or a null value when there is none.
+    QVariant scalar(const QString& sql, const Params& params = {});
+    qint64 lastInsertRowId() const;
+
+    // The errors of the last statement that failed on this connection; cleared
+    // whenever a new statement starts.
+    const QList<ProviderError>& errors() const { return errors_; }
+    void clearErrors() { errors_.clear(); }
+
+    // Column declarations of a table or view, cached; nullptr when it does not exist.
+    const TableInfo* tableInfo(const QString& name);
+
+    sqlite3* handle() const { return db_; }
+
+    // Engine-level helpers shared with the data-set layer.
+    sqlite3_stmt* prepare(const QString& sql);
+    void bind(sqlite3_stmt* stmt, const Params& params);
+    [[noreturn]] void fail(int rc, const QString& context = {});
+    static QVariant columnValue(sqlite3_stmt* stmt, int column);
+
+Q_SIGNALS:
+    void opened();
+    void aboutToClose();
+
+private:
+    void registerFunctions();
+
+    sqlite3* db_ = nullptr;
+    QString fileName_;
+    QString password_;
+    int busyTimeout_ = 15000;
+    QList<ProviderError> errors_;
+    QHash<QString, std::shared_ptr<TableInfo>> tables_;
+};
+
+// Finishes a prepared statement when it goes out of scope.
+class StatementGuard {
+public:
+    explicit StatementGuard(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~StatementGuard();
+    StatementGuard(const StatementGuard&) = delete;
+    StatementGuard& operator=(const StatementGuard&) = delete;
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+// Storage form of a value: dates and times become "yyyy-MM-dd HH:mm:ss" text,
+// booleans 0 or 1.
+QVariant toStorage(const QVariant& value);
+QString dateTimeText(const QDateTime& value);
+// Rounds half away from zero to the given number of decimals, the way a typed
+// decimal amount is expected to round (1.005 -> 1.01).
+double roundTo(double value, int decimals);
+
+} // namespace db

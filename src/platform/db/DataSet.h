@@ -1,0 +1,297 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace db {
+
+class DataSet;
+class Field;
+
+// The values of one row, as a client-side filter sees them.
+class RecordView {
+public:
+    RecordView(const DataSet& ds, const QVariantList& values) : ds_(ds), values_(values) {}
+    QVariant value(const QString& fieldName) const;
+    QString string(const QString& fieldName) const { return value(fieldName).toString(); }
+
+private:
+    const DataSet& ds_;
+    const QVariantList& values_;
+};
+
+// What a column holds, from its declared type.
+enum class FieldKind { Unknown, String, Memo, Integer, Float, Decimal, Boolean, DateTime, Blob };
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+// What a post or delete error handler decides.
+enum class ErrorAction { Fail, Abort, Retry };
+
+// A column of a data set, reached by name. A field object lives as long as its
+// data set and keeps its handlers and display settings across re-opens; it reads
+// and writes the value of the data set's current row.
+class Field {
+public:
+    const QString& fieldName() const { return name_; }
+    FieldKind kind() const { return kind_; }
+    int scale() const { return scale_; }   // decimals of a decimal column, -1 otherwise
+    int size() const { return size_; }     // declared length of a text column, 0 when none
+    int index() const { return index_; }   // column number, -1 while not bound
+    bool isBound() const { return index_ >= 0; }
+    DataSet& dataSet() const { return *ds_; }
+
+    QVariant value() const;
+    bool isNull() const;
+    QString asString() const; // null reads as empty text, dates as "yyyy-MM-dd HH:mm:ss"
+    qint64 asInteger() const;
+    int asInt() const { return int(asInteger()); }
+    double asFloat() const;
+    bool asBoolean() const;
+    QDateTime asDateTime() const;
+    QDate asDate() const { return asDateTime().date(); }
+    QByteArray asBytes() const;
+    // The value as shown: display format applied ("0.00", "yyyy-MM-dd", ...).
+    QString displayText() const;
+
+    // Assigns a value to the current row; the data set must be editing or inserting.
+    // Runs onValidate first (which may throw to refuse the value), then onChange.
+    void setValue(const QVariant& v);
+    void clear() { setValue(QVariant()); }
+
+    // Display settings read by grids and bound controls.
+    QString displayLabel;
+    QString displayFormat;
+    int displayWidth = 0; // pixels, 0 = the grid decides
+    bool visible = true;
+    bool readOnly = false;
+    bool required = false;
+
+    // onValidate sees the field with the new value already in place; throwing
+    // (Abort or Error) puts the previous value back and refuses the assignment.
+    std::function<void(Field&)> onValidate;
+    std::function<void(Field&)> onChange;
+
+    // Converts a value to what this field stores (numbers rounded to the scale,
+    // dates as text, booleans as 0/1).
+    QVariant normalize(const QVariant& v) const;
+    static QString format(const QVariant& stored, FieldKind kind, const QString& displayFormat);
+
+private:
+    friend class DataSet;
+    Field(DataSet* ds, QString name) : ds_(ds), name_(std::move(name)) {}
+    DataSet* ds_;
+    QString name_;
+    FieldKind kind_ = FieldKind::Unknown;
+    int scale_ = -1;
+    int size_ = 0;
+    int index_ = -1;
+    QString tableName_;   // base table the column comes from, if any
+    QString originName_;  // its name in that table
+};
+
+// A query with named parameters whose rows are all fetched at open, with the
+// browse/edit/insert discipline of a data set: append, edit, post, cancel and
+// delete write to one update table by its key columns, or, with cached updates,
+// are kept until applyUpdates() writes them all.
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit DataSet(Connection* connection = nullptr, QObject* parent = nullptr);
+    ~DataSet() override;
+
+    // --- Definition -------------------------------------------------------
+    void setConnection(Connection* c) { conn_ = c; }
+    Connection* connection() const { return conn_; }
+    void setSql(const QString& sql);
+    const QString& sql() const { return sql_; }
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+    const Params& params() const { return params_; }
+    // Table that posts write to; derived from the first FROM table when empty.
+    void setUpdateTable(const QString& table) { updateTable_ = table; }
+    QString updateTable() const;
+    // Columns that identify a row in the update table; derived from its primary
+    // key when empty, and all original values when the table has none.
+    void setKeyFields(const QStringList& fields) { keyFields_ = fields; }
+    void setReadOnly(bool ro) { readOnly_ = ro; }
+    bool isReadOnly() const { return readOnly_; }
+    void setCachedUpdates(bool on) { cached_ = on; }
+    bool cachedUpdates() const { return cached_; }
+
+    // --- Open and close ---------------------------------------------------
+    void open();
+    void close();
+    void requery(); // runs the query again and goes to its first row
+    bool isActive() const { return state_ != DataSetState::Inactive; }
+    void setActive(bool on) { on ? open() : close(); }
+
+    // --- Fields -----------------------------------------------------------
+    int fieldCount() const { return int(columns_.size()); }
+    Field* field(int index) const { return columns_.at(size_t(index)); }
+    // The field of that name (any case); throws Error when the open data set has
+    // no such column. Before the first open it creates the field, so handlers can
+    // be attached in a window's constructor.
+    Field* fieldByName(const QString& name);
+    Field* findField(const QString& name) const;
+    QStringList fieldNames() const;
+
+    // --- Position ---------------------------------------------------------
+    int recordCount() const { return int(visible_.size()); }
+    bool isEmpty() const { return visible_.empty(); }
+    int recNo() const { return cur_; } // 0-based row of the current record, -1 when empty
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveTo(int row);
+    // Moves to the first row whose fields equal the values (text compared without
+    // case, trimmed); false and no move when there is none.
+    bool locate(const QStringList& fields, const QVariantList& values, bool partialKey = false);
+    bool locate(const QString& fieldName, const QVariant& value) {
+        return locate(QStringList{fieldName}, QVariantList{value});
+    }
+
+    // Value of a column in any visible row, without moving.
+    QVariant valueAt(int row, int column) const;
+    QVariant valueAt(int row, const QString& fieldName) const;
+
+    // --- Editing ----------------------------------------------------------
+    DataSetState state() const { return state_; }
+    bool isEditing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
+    bool isModified() const { return modified_; }
+    void append();            // a new row at the end, in insert state
+    void insert();            // a new row before the current one
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+    // Posts a modified row, cancels an untouched one; what a move to another row does.
+    void checkBrowseMode();
+
+    // --- Cached updates ---------------------------------------------------
+    bool hasPendingUpdates() const;
+    // Writes every pending insert, change and delete; on failure throws and keeps
+    // every change pending (the caller rolls its transaction back).
+    void applyUpdates();
+    void cancelUpdates(); // throws every pending change away
+
+    // --- Client-side filter and order ---------------------------------------
+    void setFilter(std::function<bool(const RecordView&)> accept);
+    void clearFilter() { setFilter(nullptr); }
+    bool isFiltered() const { return bool(filter_); }
+    // Orders the rows by a field; an empty name restores the query's order.
+    void setSort(const QString& fieldName, bool ascending = true);
+    QString sortField() const { return sortField_; }
+    bool sortAscending() const { return sortAscending_; }
+
+    // --- Master/detail ----------------------------------------------------
+    // Each parameter named like a field of the master takes that field's value;
+    // the data set requeries whenever those values change. nullptr detaches.
+    void setMasterSource(DataSet* master);
+    DataSet* masterSource() const { return master_; }
+
+    // --- Grouped UI updates -----------------------------------------------
+    void disableControls() { ++disabled_; }
+    void enableControls();
+    bool controlsDisabled() const { return disabled_ > 0; }
+
+    // --- Events (one handler each; a handler may throw Abort to stop) -----
+    std::function<void(DataSet&)> beforeOpen, afterOpen, beforeClose, afterClose;
+    std::function<void(DataSet&)> beforeInsert, afterInsert, onNewRecord;
+    std::function<void(DataSet&)> beforeEdit, afterEdit;
+    std::function<void(DataSet&)> beforePost, afterPost;
+    std::function<void(DataSet&)> beforeCancel, afterCancel;
+    std::function<void(DataSet&)> beforeDelete, afterDelete;
+    std::function<void(DataSet&)> beforeScroll, afterScroll;
+    std::function<void(DataSet&, const Error&, ErrorAction&)> onPostError, onDeleteError;
+
+Q_SIGNALS:
+    void stateChanged();
+    // The current row moved (also after open, requery and filter changes).
+    void currentChanged();
+    // A value of the current row changed; field is null when the whole row did.
+    void fieldChanged(db::Field* field);
+    void modelReset();
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+
+private:
+    friend class Field;
+    friend class RecordView;
+    enum class RowStatus { Unchanged, Inserted, Modified };
+    struct Row {
+        QVariantList values;
+        std::optional<QVariantList> original; // stored values while modified
+        RowStatus status = RowStatus::Unchanged;
+    };
+
+    Row* currentRow();
+    const Row* currentRow() const;
+    int rowIndex(int visibleRow) const { return visible_.at(size_t(visibleRow)); }
+    void setState(DataSetState s);
+    Field* newField(const QString& name);
+    void bindFields(sqlite3_stmt* stmt);
+    void rebuildVisible(bool keepCurrent);
+    void setCurrent(int row, bool fireScroll);
+    void startInsert(int at);
+    // Writes one row to the update table; returns the stored values of an insert.
+    std::optional<QVariantList> writeRow(const Row& row);
+    void writeDelete(const Row& row);
+    const TableInfo& writableTable();
+    QString deriveUpdateTable() const;
+    void resolveKeys(const TableInfo& table, QStringList& keys) const;
+    QString whereClause(const TableInfo& table, const Row& row, const QStringList& keys, Params& params) const;
+    QVariantList refetchInserted(const TableInfo& table, const Row& row, qint64 rowId);
+    QStringList paramNames() const;
+    void masterChanged();
+    void notifyCurrent();
+    void emitRowChanged(int row);
+    void setFieldValue(Field& f, const QVariant& v);
+    void runHandler(const std::function<void(DataSet&)>& h) {
+        if (h) h(*this);
+    }
+
+    Connection* conn_ = nullptr;
+    QString sql_;
+    Params params_;
+    QString updateTable_;
+    QStringList keyFields_;
+    bool readOnly_ = false;
+    bool cached_ = false;
+
+    DataSetState state_ = DataSetState::Inactive;
+    std::vector<Field*> columns_;
+    std::map<QString, Field*> fieldsByName_; // lower-case name -> field
+    std::vector<std::unique_ptr<Field>> owned_;
+    std::vector<Row> rows_;
+    std::vector<Row> deleted_;  // pending deletes with cached updates
+    std::vector<int> visible_;  // indexes into rows_, in shown order
+    int cur_ = -1;
+    bool bof_ = true;
+    bool eof_ = true;
+    bool modified_ = false;
+    std::optional<Row> editBackup_;
+
+    std::function<bool(const RecordView&)> filter_;
+    QString sortField_;
+    bool sortAscending_ = true;
+
+    QPointer<DataSet> master_;
+    QMetaObject::Connection masterConn1_, masterConn2_, masterConn3_;
+    int disabled_ = 0;
+};
+
+} // namespace db

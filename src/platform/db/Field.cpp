@@ -1,0 +1,239 @@
+#include "db/DataSet.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace db {
+
+namespace {
+
+QDateTime parseDateTime(const QString& text) {
+    const QString t = text.trimmed();
+    static const char* formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "yyyy-M-d H:m:s",
+                                    "yyyy-M-d", "yyyy/M/d", "yyyy/M/d H:m:s", "yyyy-MM-ddTHH:mm:ss"};
+    for (const char* f : formats) {
+        QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
+        if (dt.isValid()) return dt;
+        const QDate d = QDate::fromString(t, QLatin1String(f));
+        if (d.isValid()) return QDateTime(d, QTime(0, 0));
+    }
+    return {};
+}
+
+// Plain decimal text without exponent or trailing zeros.
+QString plainNumber(double v) {
+    QString s = QString::number(v, 'f', 10);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    }
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+// Numeric display formats of the kind "0.00", "#,##0.0000", "0".
+QString formatNumber(double v, const QString& format) {
+    const int dot = format.indexOf(QLatin1Char('.'));
+    int decimals = 0;
+    if (dot >= 0)
+        for (int i = dot + 1; i < format.size() && (format[i] == QLatin1Char('0') || format[i] == QLatin1Char('#')); ++i)
+            ++decimals;
+    QString s = QString::number(roundTo(v, decimals), 'f', decimals);
+    if (format.contains(QLatin1Char(','))) {
+        const bool neg = s.startsWith(QLatin1Char('-'));
+        if (neg) s.remove(0, 1);
+        int intEnd = s.indexOf(QLatin1Char('.'));
+        if (intEnd < 0) intEnd = s.size();
+        for (int i = intEnd - 3; i > 0; i -= 3) s.insert(i, QLatin1Char(','));
+        if (neg) s.prepend(QLatin1Char('-'));
+    }
+    if (s.startsWith(QLatin1String("-")) && s.count(QRegularExpression(QStringLiteral("[1-9]"))) == 0) s.remove(0, 1);
+    return s;
+}
+
+QString dateFormatToQt(QString f) {
+    if (f.contains(QLatin1String("MM"))) return f; // already in this library's notation
+    f.replace(QLatin1String("mm"), QLatin1String("MM"));
+    f.replace(QLatin1String("nn"), QLatin1String("mm"));
+    f.replace(QLatin1String("hh"), QLatin1String("HH"));
+    return f;
+}
+
+} // namespace
+
+QString Field::format(const QVariant& stored, FieldKind kind, const QString& displayFormat) {
+    if (!stored.isValid() || stored.isNull()) return {};
+    switch (kind) {
+    case FieldKind::Integer:
+    case FieldKind::Float:
+    case FieldKind::Decimal: {
+        const double v = stored.toDouble();
+        if (!displayFormat.isEmpty()) return formatNumber(v, displayFormat);
+        return kind == FieldKind::Integer ? QString::number(stored.toLongLong()) : plainNumber(v);
+    }
+    case FieldKind::Boolean:
+        return stored.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldKind::DateTime: {
+        const QDateTime dt = parseDateTime(stored.toString());
+        if (!dt.isValid()) return stored.toString();
+        if (!displayFormat.isEmpty()) return dt.toString(dateFormatToQt(displayFormat));
+        if (dt.time() == QTime(0, 0)) return dt.toString(QStringLiteral("yyyy-MM-dd"));
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case FieldKind::Blob:
+        return QStringLiteral("(BLOB)");
+    default:
+        if (!displayFormat.isEmpty() && (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::LongLong))
+            return formatNumber(stored.toDouble(), displayFormat);
+        if (stored.typeId() == QMetaType::Double) return plainNumber(stored.toDouble());
+        return stored.toString();
+    }
+}
+
+QVariant Field::normalize(const QVariant& input) const {
+    const QVariant v = toStorage(input);
+    const bool null = !v.isValid() || v.isNull();
+    if (kind_ == FieldKind::Boolean) {
+        if (null) return 0;
+        if (v.typeId() == QMetaType::QString) {
+            const QString t = v.toString().trimmed().toLower();
+            return (t == QLatin1String("true") || t == QLatin1String("1") || t == QStringLiteral("是")) ? 1 : 0;
+        }
+        return v.toDouble() != 0.0 ? 1 : 0;
+    }
+    if (null) return {};
+    const bool isText = v.typeId() == QMetaType::QString;
+    switch (kind_) {
+    case FieldKind::String:
+    case FieldKind::Memo:
+        return v.toString();
+    case FieldKind::Integer: {
+        if (isText && v.toString().trimmed().isEmpty()) return {};
+        bool ok = false;
+        qint64 n = isText ? v.toString().trimmed().toLongLong(&ok) : 0;
+        if (!isText || !ok) {
+            const double d = isText ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+            if (!ok) throw Error(QStringLiteral("'%1' 不是有效的整数").arg(v.toString()));
+            n = qint64(std::llround(d));
+        }
+        return QVariant(qlonglong(n));
+    }
+    case FieldKind::Float:
+    case FieldKind::Decimal: {
+        if (isText && v.toString().trimmed().isEmpty()) return {};
+        bool ok = false;
+        double d = isText ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+        if (!ok || !std::isfinite(d)) throw Error(QStringLiteral("'%1' 不是有效的数值").arg(v.toString()));
+        if (kind_ == FieldKind::Decimal) d = roundTo(d, scale_);
+        return d;
+    }
+    case FieldKind::DateTime: {
+        if (isText && v.toString().trimmed().isEmpty()) return {};
+        const QDateTime dt = parseDateTime(v.toString());
+        if (!dt.isValid()) throw Error(QStringLiteral("'%1' 不是有效的日期").arg(v.toString()));
+        return dateTimeText(dt);
+    }
+    case FieldKind::Blob:
+        return v.toByteArray();
+    default:
+        return v;
+    }
+}
+
+QVariant Field::value() const {
+    const QVariant v = isBound() && ds_->currentRow() ? ds_->currentRow()->values.at(index_) : QVariant();
+    if (!v.isValid() || v.isNull()) return {};
+    switch (kind_) {
+    case FieldKind::Integer:
+        return QVariant(qlonglong(v.toLongLong()));
+    case FieldKind::Float:
+    case FieldKind::Decimal:
+        return v.toDouble();
+    case FieldKind::Boolean:
+        return v.toLongLong() != 0;
+    case FieldKind::DateTime: {
+        const QDateTime dt = parseDateTime(v.toString());
+        return dt.isValid() ? QVariant(dt) : v;
+    }
+    default:
+        return v;
+    }
+}
+
+bool Field::isNull() const {
+    if (!isBound() || !ds_->currentRow()) return true;
+    const QVariant& v = ds_->currentRow()->values.at(index_);
+    return !v.isValid() || v.isNull();
+}
+
+QString Field::asString() const {
+    if (isNull()) return {};
+    const QVariant& stored = ds_->currentRow()->values.at(index_);
+    switch (kind_) {
+    case FieldKind::DateTime:
+    case FieldKind::Integer:
+    case FieldKind::Float:
+    case FieldKind::Decimal:
+        return format(stored, kind_, {});
+    case FieldKind::Boolean:
+        return stored.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        if (stored.typeId() == QMetaType::Double) return plainNumber(stored.toDouble());
+        return stored.toString();
+    }
+}
+
+qint64 Field::asInteger() const {
+    if (isNull()) return 0;
+    const QVariant& v = ds_->currentRow()->values.at(index_);
+    if (v.typeId() == QMetaType::Double) return qint64(std::llround(v.toDouble()));
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        if (!ok) throw Error(QStringLiteral("'%1' 不是有效的整数").arg(v.toString()));
+        return n;
+    }
+    return v.toLongLong();
+}
+
+double Field::asFloat() const {
+    if (isNull()) return 0.0;
+    const QVariant& v = ds_->currentRow()->values.at(index_);
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (!ok) throw Error(QStringLiteral("'%1' 不是有效的数值").arg(v.toString()));
+        return d;
+    }
+    return v.toDouble();
+}
+
+bool Field::asBoolean() const {
+    if (isNull()) return false;
+    const QVariant& v = ds_->currentRow()->values.at(index_);
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed().toLower();
+        return t == QLatin1String("true") || t == QLatin1String("1");
+    }
+    return v.toDouble() != 0.0;
+}
+
+QDateTime Field::asDateTime() const {
+    if (isNull()) return {};
+    return parseDateTime(ds_->currentRow()->values.at(index_).toString());
+}
+
+QByteArray Field::asBytes() const {
+    if (isNull()) return {};
+    return ds_->currentRow()->values.at(index_).toByteArray();
+}
+
+QString Field::displayText() const {
+    if (isNull()) return {};
+    return format(ds_->currentRow()->values.at(index_), kind_, displayFormat);
+}
+
+void Field::setValue(const QVariant& v) { ds_->setFieldValue(*this, v); }
+
+} // namespace db

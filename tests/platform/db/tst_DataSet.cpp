@@ -1,0 +1,382 @@
+#include "db/Connection.h"
+#include "db/DataSet.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace db;
+
+namespace {
+
+const char* kSchema = R"(
+CREATE TABLE tnote (id INTEGER PRIMARY KEY AUTOINCREMENT, fID INTEGER, fNO TEXT(20) COLLATE NOCASE,
+  fDate DATETIME, fSubmitFlag BOOLEAN NOT NULL DEFAULT 0, fTotal DOUBLE);
+CREATE TABLE tline (id INTEGER PRIMARY KEY AUTOINCREMENT, fID INTEGER, fName TEXT(50) COLLATE NOCASE,
+  fQty DECIMAL(10,2), fPrice DECIMAL(10,4), fMoney DECIMAL(18,2));
+CREATE TABLE tplain (fCode TEXT(20) COLLATE NOCASE, fName TEXT(50) COLLATE NOCASE);
+CREATE TRIGGER refuse_line BEFORE INSERT ON tline WHEN NEW.fName = 'refused'
+  BEGIN SELECT RAISE(ABORT, 'line refused'); END;
+CREATE VIEW vnote AS SELECT n.fID AS "tnote.fID", n.fNO, l.fName, l.fMoney FROM tnote n JOIN tline l ON l.fID = n.fID;
+)";
+
+// A plain database file with the small schema above.
+QString makeDb(const QTemporaryDir& dir, const QString& password = {}) {
+    const QString path = dir.filePath(QStringLiteral("t.db"));
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (!password.isEmpty()) sqlite3_key(h, password.toUtf8().constData(), int(password.toUtf8().size()));
+    char* err = nullptr;
+    if (sqlite3_exec(h, kSchema, nullptr, nullptr, &err) != SQLITE_OK) qFatal("schema: %s", err);
+    sqlite3_close(h);
+    return path;
+}
+
+} // namespace
+
+class TestDataSet : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString path;
+    Connection conn;
+
+private Q_SLOTS:
+    void init() {
+        QFile::remove(dir.filePath(QStringLiteral("t.db")));
+        conn.close();
+        path = makeDb(dir);
+        conn.open(path, QString());
+    }
+
+    void openFailures() {
+        Connection c;
+        const QString missing = dir.filePath(QStringLiteral("missing.pmc"));
+        QVERIFY_THROWS_EXCEPTION(Error, c.open(missing, QString()));
+        QVERIFY(!QFile::exists(missing));
+        QVERIFY(!c.isOpen());
+
+        QTemporaryDir keyed;
+        const QString secret = makeDb(keyed, QStringLiteral("s3cret"));
+        try {
+            c.open(secret, QStringLiteral("wrong"));
+            QFAIL("a wrong password opened the file");
+        } catch (const Error& e) {
+            QVERIFY(e.nativeCode() != 0);
+            QVERIFY(!c.errors().isEmpty());
+        }
+        QVERIFY_THROWS_EXCEPTION(Error, c.open(secret, QString()));
+        c.open(secret, QStringLiteral("s3cret"));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM tnote")).toInt(), 0);
+
+        QFile junk(dir.filePath(QStringLiteral("junk.pmc")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+        junk.close();
+        QVERIFY_THROWS_EXCEPTION(Error, c.open(junk.fileName(), QString()));
+    }
+
+    void postCancelDeleteRoundTrip() {
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from tnote order by id"));
+        q.open();
+        QVERIFY(q.isEmpty());
+        q.append();
+        QCOMPARE(q.state(), DataSetState::Insert);
+        q.fieldByName(QStringLiteral("fID"))->setValue(7);
+        q.fieldByName(QStringLiteral("fNO"))->setValue(QStringLiteral("XS2024030001"));
+        q.fieldByName(QStringLiteral("fDate"))->setValue(QDate(2024, 3, 5));
+        q.post();
+        QCOMPARE(q.state(), DataSetState::Browse);
+        // The autonumber and the column default come back after the insert.
+        QVERIFY(q.fieldByName(QStringLiteral("id"))->asInteger() > 0);
+        QCOMPARE(q.fieldByName(QStringLiteral("fSubmitFlag"))->value(), QVariant(false));
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT fDate FROM tnote")).toString(), QStringLiteral("2024-03-05 00:00:00"));
+
+        q.edit();
+        q.fieldByName(QStringLiteral("fNO"))->setValue(QStringLiteral("changed"));
+        q.cancel();
+        QCOMPARE(q.fieldByName(QStringLiteral("fNO"))->asString(), QStringLiteral("XS2024030001"));
+        q.edit();
+        q.fieldByName(QStringLiteral("fTotal"))->setValue(12.5);
+        q.post();
+        q.append();
+        q.cancel();
+        QCOMPARE(q.recordCount(), 1);
+        q.requery();
+        QCOMPARE(q.fieldByName(QStringLiteral("fTotal"))->asFloat(), 12.5);
+        QCOMPARE(q.fieldByName(QStringLiteral("fNO"))->asString(), QStringLiteral("XS2024030001"));
+        q.deleteRecord();
+        QVERIFY(q.isEmpty());
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM tnote")).toInt(), 0);
+    }
+
+    void tableWithoutKeyUpdatesByOriginalValues() {
+        conn.execute(QStringLiteral("INSERT INTO tplain VALUES ('A','one'),('B','two')"));
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select fCode, fName from tplain order by fCode"));
+        q.open();
+        q.next();
+        q.edit();
+        q.fieldByName(QStringLiteral("FNAME"))->setValue(QStringLiteral("zwei"));
+        q.post();
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT fName FROM tplain WHERE fCode='B'")).toString(), QStringLiteral("zwei"));
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT fName FROM tplain WHERE fCode='A'")).toString(), QStringLiteral("one"));
+    }
+
+    void decimalsRoundOnWrite_data() {
+        QTest::addColumn<double>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("half up") << 1.005 << 1.01;
+        QTest::newRow("below half") << 2.344 << 2.34;
+        QTest::newRow("negative half") << -1.005 << -1.01;
+        QTest::newRow("already round") << 10.2 << 10.2;
+    }
+    void decimalsRoundOnWrite() {
+        QFETCH(double, typed);
+        QFETCH(double, stored);
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from tline"));
+        q.open();
+        q.append();
+        q.fieldByName(QStringLiteral("fQty"))->setValue(typed);
+        q.fieldByName(QStringLiteral("fPrice"))->setValue(QStringLiteral("3.14159"));
+        q.post();
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT fQty FROM tline")).toDouble(), stored);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT fPrice FROM tline")).toDouble(), 3.1416);
+    }
+
+    void textComparesWithoutCase() {
+        conn.execute(QStringLiteral("INSERT INTO tplain VALUES ('AbC','x')"));
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM tplain WHERE fCode = :c"), {{"c", "abc"}}).toInt(), 1);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM tplain WHERE fCode LIKE :c"), {{"c", "AB%"}}).toInt(), 1);
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from tplain"));
+        q.open();
+        QVERIFY(q.locate(QStringLiteral("fcode"), QStringLiteral("ABC ")));
+    }
+
+    void iifIsAvailable() {
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT iif(1 > 0, 'yes', 'no') || iif(NULL, 'yes', 'no')")).toString(),
+                 QStringLiteral("yesno"));
+    }
+
+    void cachedUpdatesApplyTogether() {
+        conn.execute(QStringLiteral("INSERT INTO tline (fID, fName, fQty) VALUES (1,'keep',1),(1,'drop',2)"));
+        DataSet lines(&conn);
+        lines.setSql(QStringLiteral("select * from tline where fID = :fID order by id"));
+        lines.setParam(QStringLiteral("fID"), 1);
+        lines.setCachedUpdates(true);
+        lines.open();
+        lines.edit();
+        lines.fieldByName(QStringLiteral("fQty"))->setValue(5);
+        lines.post();
+        lines.next();
+        lines.deleteRecord();
+        lines.append();
+        lines.fieldByName(QStringLiteral("fID"))->setValue(1);
+        lines.fieldByName(QStringLiteral("fName"))->setValue(QStringLiteral("new"));
+        lines.post();
+        QVERIFY(lines.hasPendingUpdates());
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT group_concat(fName) FROM tline")).toString(), QStringLiteral("keep,drop"));
+
+        lines.applyUpdates();
+        QVERIFY(!lines.hasPendingUpdates());
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT group_concat(fName || ':' || ifnull(fQty, '-')) FROM (SELECT * FROM tline ORDER BY id)"))
+                     .toString(),
+                 QStringLiteral("keep:5,new:-"));
+        lines.last();
+        QVERIFY(lines.fieldByName(QStringLiteral("id"))->asInteger() > 2);
+    }
+
+    void failedBatchKeepsEverythingPending() {
+        DataSet lines(&conn);
+        lines.setSql(QStringLiteral("select * from tline where fID = :fID order by id"));
+        lines.setParam(QStringLiteral("fID"), 1);
+        lines.setCachedUpdates(true);
+        lines.open();
+        for (const char* name : {"first", "refused"}) {
+            lines.append();
+            lines.fieldByName(QStringLiteral("fName"))->setValue(QString::fromLatin1(name));
+            lines.post();
+        }
+        conn.beginTrans();
+        conn.execute(QStringLiteral("INSERT INTO tnote (fID) VALUES (1)"));
+        try {
+            lines.applyUpdates();
+            QFAIL("the trigger did not refuse");
+        } catch (const Error& e) {
+            QVERIFY(e.message().contains(QStringLiteral("line refused")));
+            QCOMPARE(conn.errors().value(0).nativeCode, SQLITE_CONSTRAINT_TRIGGER);
+            conn.rollbackTrans();
+        }
+        QVERIFY(!conn.inTransaction());
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT (SELECT count(*) FROM tline) + (SELECT count(*) FROM tnote)")).toInt(), 0);
+        QVERIFY(lines.hasPendingUpdates());
+        QCOMPARE(lines.recordCount(), 2);
+
+        // Mending the refused row and applying again writes both lines.
+        lines.last();
+        lines.edit();
+        lines.fieldByName(QStringLiteral("fName"))->setValue(QStringLiteral("second"));
+        lines.post();
+        lines.applyUpdates();
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM tline")).toInt(), 2);
+
+        lines.append();
+        lines.fieldByName(QStringLiteral("fName"))->setValue(QStringLiteral("thrown away"));
+        lines.post();
+        lines.first();
+        lines.deleteRecord();
+        lines.cancelUpdates();
+        QCOMPARE(lines.recordCount(), 2);
+        QVERIFY(!lines.hasPendingUpdates());
+    }
+
+    void postErrorHandlerAborts() {
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from tline"));
+        q.open();
+        QString seen;
+        q.onPostError = [&](DataSet&, const Error& e, ErrorAction& action) {
+            seen = e.message();
+            action = ErrorAction::Abort;
+        };
+        q.append();
+        q.fieldByName(QStringLiteral("fName"))->setValue(QStringLiteral("refused"));
+        QVERIFY_THROWS_EXCEPTION(Abort, q.post());
+        QCOMPARE(seen, QStringLiteral("line refused"));
+        QCOMPARE(q.state(), DataSetState::Insert);
+        q.cancel();
+        QVERIFY(q.isEmpty());
+    }
+
+    void validationRefusalKeepsOldValue() {
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from tplain"));
+        Field* code = q.fieldByName(QStringLiteral("fCode")); // before open: handlers survive the open
+        code->onValidate = [](Field& f) {
+            if (f.asString() == QLatin1String("dup")) throw Abort();
+        };
+        q.open();
+        q.append();
+        code->setValue(QStringLiteral("ok"));
+        QVERIFY_THROWS_EXCEPTION(Abort, code->setValue(QStringLiteral("dup")));
+        QCOMPARE(code->asString(), QStringLiteral("ok"));
+        QVERIFY_THROWS_EXCEPTION(Error, q.fieldByName(QStringLiteral("nosuch")));
+    }
+
+    // Beginning and end flags: set at open and at the ends, cleared by a real move.
+    void bofEof() {
+        conn.execute(QStringLiteral("INSERT INTO tplain VALUES ('A','1'),('B','2')"));
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from tplain order by fCode"));
+        q.open();
+        QVERIFY(q.bof() && !q.eof());
+        q.next();
+        QVERIFY(!q.bof() && !q.eof());
+        q.next();
+        QVERIFY(q.eof());
+        QCOMPARE(q.fieldByName(QStringLiteral("fCode"))->asString(), QStringLiteral("B"));
+        q.prior();
+        QVERIFY(!q.bof());
+        q.prior();
+        QVERIFY(q.bof());
+        q.last();
+        QVERIFY(q.eof() && !q.bof());
+        q.setSql(QStringLiteral("select * from tplain where 0"));
+        q.open();
+        QVERIFY(q.bof() && q.eof() && q.recNo() == -1);
+        QVERIFY(q.fieldByName(QStringLiteral("fCode"))->isNull());
+    }
+
+    void masterDetailFollowsParameter() {
+        conn.execute(QStringLiteral("INSERT INTO tnote (fID) VALUES (1),(2)"));
+        conn.execute(QStringLiteral("INSERT INTO tline (fID, fName) VALUES (1,'a'),(1,'b'),(2,'c')"));
+        DataSet master(&conn), detail(&conn);
+        master.setSql(QStringLiteral("select * from tnote order by fID"));
+        detail.setSql(QStringLiteral("select * from tline where fID = :fID order by id"));
+        master.open();
+        detail.setMasterSource(&master);
+        detail.open();
+        QCOMPARE(detail.recordCount(), 2);
+        master.next();
+        QCOMPARE(detail.recordCount(), 1);
+        QCOMPARE(detail.fieldByName(QStringLiteral("fName"))->asString(), QStringLiteral("c"));
+        detail.setMasterSource(nullptr);
+        master.first();
+        QCOMPARE(detail.recordCount(), 1);
+    }
+
+    void filterAndSortKeepCurrentRow() {
+        conn.execute(QStringLiteral("INSERT INTO tplain VALUES ('001','a'),('001002','b'),('002','c')"));
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from tplain"));
+        q.open();
+        q.setFilter([](const RecordView& r) { return r.string(QStringLiteral("fCode")).startsWith(QLatin1String("001")); });
+        QCOMPARE(q.recordCount(), 2);
+        q.last();
+        q.setSort(QStringLiteral("fName"), false);
+        QCOMPARE(q.fieldByName(QStringLiteral("fName"))->asString(), QStringLiteral("b"));
+        QCOMPARE(q.recNo(), 0);
+        q.clearFilter();
+        QCOMPARE(q.recordCount(), 3);
+    }
+
+    void viewsAreReadOnlyAndKeepQualifiedNames() {
+        conn.execute(QStringLiteral("INSERT INTO tnote (fID, fNO) VALUES (3,'N3')"));
+        conn.execute(QStringLiteral("INSERT INTO tline (fID, fName, fMoney) VALUES (3,'x',1.5)"));
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from vnote"));
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("TNOTE.FID"))->asInteger(), 3);
+        QCOMPARE(q.fieldByName(QStringLiteral("fMoney"))->kind(), FieldKind::Decimal);
+        q.edit();
+        q.fieldByName(QStringLiteral("fName"))->setValue(QStringLiteral("y"));
+        QVERIFY_THROWS_EXCEPTION(Error, q.post());
+    }
+
+    void transactionRollbackLeavesNothing() {
+        conn.beginTrans();
+        conn.execute(QStringLiteral("INSERT INTO tnote (fID) VALUES (9)"));
+        QVERIFY_THROWS_EXCEPTION(Error, conn.execute(QStringLiteral("INSERT INTO nosuch VALUES (1)")));
+        QVERIFY(conn.inTransaction());
+        conn.rollbackTrans();
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM tnote")).toInt(), 0);
+    }
+
+    void twoConnectionsShareTheFile() {
+        Connection other;
+        other.open(path, QString());
+        conn.execute(QStringLiteral("INSERT INTO tnote (fID) VALUES (1)"));
+        QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM tnote")).toInt(), 1);
+
+        // A reader's data set holds no lock once opened.
+        DataSet reader(&other);
+        reader.setSql(QStringLiteral("select * from tnote"));
+        reader.open();
+        conn.beginTrans();
+        conn.execute(QStringLiteral("INSERT INTO tnote (fID) VALUES (2)"));
+        conn.commitTrans();
+
+        // A second writer waits for the lock, then fails with the engine's busy error.
+        conn.beginTrans();
+        other.setBusyTimeout(200);
+        QElapsedTimer t;
+        t.start();
+        try {
+            other.beginTrans();
+            QFAIL("the second writer got the lock");
+        } catch (const Error& e) {
+            QVERIFY(t.elapsed() >= 150);
+            QCOMPARE(e.nativeCode() & 0xff, SQLITE_BUSY);
+        }
+        conn.rollbackTrans();
+        other.beginTrans();
+        other.commitTrans();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataSet)
+#include "tst_DataSet.moc"

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace schema {
+
+// Writes a new database file with every table, index, view and expected row of the
+// program; a non-empty password keys the file, an empty one leaves it plain. With
+// demo the file also holds a small business ending at sysclock::today(). Refuses an
+// existing file. Everything is written in one transaction and a failure removes the
+// half-written file. Throws db::Error (or std::runtime_error from the password
+// hash) with a message for the user.
+void createDatabase(const QString& fileName, const QString& password, bool demo);
+
+// The demo business of createDatabase, written on an open connection inside the
+// caller's transaction. Ends on today; the same day gives the same data.
+void insertDemoData(db::Connection& c, const QDate& today);
+
+} // namespace schema
