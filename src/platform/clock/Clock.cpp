@@ -6,10 +6,16 @@ namespace {
 QDateTime fixedNow;
 }
 
-QDateTime now() { return fixedNow.isValid() ? fixedNow : QDateTime::currentDateTime(); }
+QDateTime now() {
+    return fixedNow.isValid() ? fixedNow : QDateTime::currentDateTime();
+}
 
-QDate today() { return now().date(); }
+QDate today() {
+    return now().date();
+}
 
-void setFixedNow(const QDateTime& moment) { fixedNow = moment; }
+void setFixedNow(const QDateTime& moment) {
+    fixedNow = moment;
+}
 
 } // namespace sysclock

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 
-
 namespace sysclock {
 
 // The program's notion of now. Tests fix it to reach month ends and old dates.

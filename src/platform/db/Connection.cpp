@@ -15,7 +15,9 @@ const ColumnInfo* TableInfo::column(const QString& name) const {
     return nullptr;
 }
 
-QString dateTimeText(const QDateTime& value) { return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString dateTimeText(const QDateTime& value) {
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 QVariant toStorage(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return {};
@@ -53,14 +55,17 @@ void iifFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 Connection::Connection(QObject* parent) : QObject(parent) {}
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 void Connection::open(const QString& fileName, const QString& password) {
     close();
     errors_.clear();
     sqlite3* handle = nullptr;
     const QByteArray path = fileName.toUtf8();
-    int rc = sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc =
+        sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     auto failOpen = [&](int code, const QString& text) {
         const int native = handle ? sqlite3_extended_errcode(handle) : code;
         errors_ = {ProviderError{text, native}};
@@ -104,8 +109,8 @@ void Connection::setBusyTimeout(int ms) {
 }
 
 void Connection::registerFunctions() {
-    sqlite3_create_function_v2(db_, "iif", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, iifFunction, nullptr,
-                               nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "iif", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, iifFunction,
+                               nullptr, nullptr, nullptr);
 }
 
 void Connection::fail(int rc, const QString& context) {
@@ -219,12 +224,14 @@ ResultSet Connection::select(const QString& sql, const Params& params) {
     bind(stmt.get(), params);
     ResultSet result;
     const int n = sqlite3_column_count(stmt.get());
-    for (int i = 0; i < n; ++i) result.columns << QString::fromUtf8(sqlite3_column_name(stmt.get(), i));
+    for (int i = 0; i < n; ++i)
+        result.columns << QString::fromUtf8(sqlite3_column_name(stmt.get(), i));
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         QVariantList row;
         row.reserve(n);
-        for (int i = 0; i < n; ++i) row << columnValue(stmt.get(), i);
+        for (int i = 0; i < n; ++i)
+            row << columnValue(stmt.get(), i);
         result.rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) fail(rc);
@@ -237,14 +244,18 @@ QVariant Connection::scalar(const QString& sql, const Params& params) {
     return r.rows.front().first();
 }
 
-qint64 Connection::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+qint64 Connection::lastInsertRowId() const {
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
 
 void Connection::beginTrans() {
     if (inTransaction()) throw Error(QStringLiteral("事务已经开始"));
     execute(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
-void Connection::commitTrans() { execute(QStringLiteral("COMMIT")); }
+void Connection::commitTrans() {
+    execute(QStringLiteral("COMMIT"));
+}
 
 void Connection::rollbackTrans() {
     if (!inTransaction()) return;
@@ -252,14 +263,17 @@ void Connection::rollbackTrans() {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-bool Connection::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+bool Connection::inTransaction() const {
+    return db_ && !sqlite3_get_autocommit(db_);
+}
 
 const TableInfo* Connection::tableInfo(const QString& name) {
     const QString key = name.toLower();
     if (auto it = tables_.constFind(key); it != tables_.constEnd()) return it->get();
-    const QVariant type =
-        scalar(QStringLiteral("SELECT type FROM sqlite_master WHERE name = :n COLLATE NOCASE AND type IN ('table','view')"),
-               {{QStringLiteral("n"), name}});
+    const QVariant type = scalar(
+        QStringLiteral(
+            "SELECT type FROM sqlite_master WHERE name = :n COLLATE NOCASE AND type IN ('table','view')"),
+        {{QStringLiteral("n"), name}});
     if (type.isNull()) return nullptr;
     auto info = std::make_shared<TableInfo>();
     info->isView = type.toString() == QLatin1String("view");
@@ -280,7 +294,8 @@ const TableInfo* Connection::tableInfo(const QString& name) {
     }
     if (pkCount == 1)
         for (const auto& c : info->columns)
-            if (c.pk && c.declType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) info->integerKey = c.name;
+            if (c.pk && c.declType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                info->integerKey = c.name;
     info->name = name;
     tables_.insert(key, info);
     return info.get();

@@ -26,11 +26,13 @@ FieldKind kindOf(const QString& declType, int& scale, int& size) {
         return FieldKind::Decimal;
     }
     if (t.contains(QLatin1String("INT"))) return FieldKind::Integer;
-    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("FLOA")))
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("DOUB")) ||
+        t.contains(QLatin1String("FLOA")))
         return FieldKind::Float;
     if (t.contains(QLatin1String("BLOB"))) return FieldKind::Blob;
     if (t.contains(QLatin1String("MEMO"))) return FieldKind::Memo;
-    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CLOB"))) {
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) ||
+        t.contains(QLatin1String("CLOB"))) {
         if (m.hasMatch()) {
             size = m.captured(1).toInt();
             return FieldKind::String;
@@ -109,7 +111,8 @@ QStringList DataSet::paramNames() const {
     static const QRegularExpression re(QStringLiteral("'(?:[^']|'')*'|:([A-Za-z_][A-Za-z0-9_]*)"));
     for (auto it = re.globalMatch(sql_); it.hasNext();) {
         const auto m = it.next();
-        if (!m.captured(1).isEmpty() && !names.contains(m.captured(1), Qt::CaseInsensitive)) names << m.captured(1);
+        if (!m.captured(1).isEmpty() && !names.contains(m.captured(1), Qt::CaseInsensitive))
+            names << m.captured(1);
     }
     return names;
 }
@@ -121,7 +124,8 @@ void DataSet::open() {
     if (!conn_) throw Error(QStringLiteral("数据集没有连接"));
     runHandler(beforeOpen);
     Params bound;
-    for (const QString& name : paramNames()) bound.insert(name, param(name));
+    for (const QString& name : paramNames())
+        bound.insert(name, param(name));
     StatementGuard stmt(conn_->prepare(sql_));
     conn_->bind(stmt.get(), bound);
     bindFields(stmt.get());
@@ -132,7 +136,8 @@ void DataSet::open() {
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         Row row;
         row.values.reserve(n);
-        for (int i = 0; i < n; ++i) row.values << Connection::columnValue(stmt.get(), i);
+        for (int i = 0; i < n; ++i)
+            row.values << Connection::columnValue(stmt.get(), i);
         rows_.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
@@ -154,7 +159,8 @@ void DataSet::open() {
 }
 
 void DataSet::bindFields(sqlite3_stmt* stmt) {
-    for (Field* f : columns_) f->index_ = -1;
+    for (Field* f : columns_)
+        f->index_ = -1;
     std::vector<Field*> cols;
     const int n = sqlite3_column_count(stmt);
     for (int i = 0; i < n; ++i) {
@@ -232,7 +238,8 @@ Field* DataSet::fieldByName(const QString& name) {
 
 QStringList DataSet::fieldNames() const {
     QStringList names;
-    for (const Field* f : columns_) names << f->fieldName();
+    for (const Field* f : columns_)
+        names << f->fieldName();
     return names;
 }
 
@@ -335,8 +342,10 @@ bool DataSet::locate(const QStringList& fields, const QVariantList& values, bool
             const QVariant& want = values.at(int(k));
             if (want.typeId() == QMetaType::QString || have.typeId() == QMetaType::QString) {
                 const QString h = have.toString().trimmed(), w = want.toString().trimmed();
-                match = partialKey ? h.startsWith(w, Qt::CaseInsensitive) : h.compare(w, Qt::CaseInsensitive) == 0;
-                if (match && (have.isNull() != want.isNull()) && !partialKey) match = h.isEmpty() && w.isEmpty();
+                match = partialKey ? h.startsWith(w, Qt::CaseInsensitive)
+                                   : h.compare(w, Qt::CaseInsensitive) == 0;
+                if (match && (have.isNull() != want.isNull()) && !partialKey)
+                    match = h.isEmpty() && w.isEmpty();
             } else {
                 match = sameValue(have, toStorage(want));
             }
@@ -377,7 +386,8 @@ void DataSet::emitRowChanged(int row) {
 }
 
 void DataSet::setFieldValue(Field& f, const QVariant& v) {
-    if (!isEditing()) throw Error(QStringLiteral("数据集不在编辑或插入状态，不能修改字段 '%1'").arg(f.fieldName()));
+    if (!isEditing())
+        throw Error(QStringLiteral("数据集不在编辑或插入状态，不能修改字段 '%1'").arg(f.fieldName()));
     if (!f.isBound()) throw Error(QStringLiteral("找不到字段 '%1'").arg(f.fieldName()));
     Row* row = currentRow();
     const QVariant stored = f.normalize(v);
@@ -407,7 +417,8 @@ void DataSet::startInsert(int at) {
     runHandler(beforeInsert);
     runHandler(beforeScroll);
     Row row;
-    for (size_t i = 0; i < columns_.size(); ++i) row.values << QVariant();
+    for (size_t i = 0; i < columns_.size(); ++i)
+        row.values << QVariant();
     rows_.push_back(std::move(row));
     const int rowIndex = int(rows_.size()) - 1;
     at = std::clamp(at, 0, int(visible_.size()));
@@ -425,9 +436,13 @@ void DataSet::startInsert(int at) {
     runHandler(afterScroll);
 }
 
-void DataSet::append() { startInsert(int(visible_.size())); }
+void DataSet::append() {
+    startInsert(int(visible_.size()));
+}
 
-void DataSet::insert() { startInsert(cur_ < 0 ? 0 : cur_); }
+void DataSet::insert() {
+    startInsert(cur_ < 0 ? 0 : cur_);
+}
 
 void DataSet::edit() {
     if (!isActive()) throw Error(QStringLiteral("数据集没有打开"));
@@ -573,7 +588,9 @@ QString DataSet::deriveUpdateTable() const {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-QString DataSet::updateTable() const { return updateTable_.isEmpty() ? deriveUpdateTable() : updateTable_; }
+QString DataSet::updateTable() const {
+    return updateTable_.isEmpty() ? deriveUpdateTable() : updateTable_;
+}
 
 const TableInfo& DataSet::writableTable() {
     if (readOnly_) throw Error(QStringLiteral("数据集是只读的"));
@@ -605,7 +622,8 @@ void DataSet::resolveKeys(const TableInfo& table, QStringList& keys) const {
     if (!pk.isEmpty() && std::all_of(pk.begin(), pk.end(), bound)) keys = pk;
 }
 
-QString DataSet::whereClause(const TableInfo& table, const Row& row, const QStringList& keys, Params& params) const {
+QString DataSet::whereClause(const TableInfo& table, const Row& row, const QStringList& keys,
+                             Params& params) const {
     const QVariantList& vals = row.original ? *row.original : row.values;
     QStringList terms;
     int n = 0;
@@ -624,7 +642,8 @@ QString DataSet::whereClause(const TableInfo& table, const Row& row, const QStri
             params.insert(p, v);
         }
     }
-    if (terms.isEmpty()) throw Error(QStringLiteral("无法更新：表 '%1' 的记录没有可识别的键").arg(table.name));
+    if (terms.isEmpty())
+        throw Error(QStringLiteral("无法更新：表 '%1' 的记录没有可识别的键").arg(table.name));
     return terms.join(QLatin1String(" AND "));
 }
 
@@ -650,19 +669,21 @@ std::optional<QVariantList> DataSet::writeRow(const Row& row) {
         params.insert(p, v);
     }
     if (row.status == RowStatus::Inserted) {
-        const QString sql = cols.isEmpty()
-                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(table.name))
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(quoteId(table.name), cols.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+        const QString sql =
+            cols.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(table.name))
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoteId(table.name), cols.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
         conn_->execute(sql, params);
         return refetchInserted(table, row, conn_->lastInsertRowId());
     }
     if (cols.isEmpty()) return std::nullopt;
     QStringList sets;
-    for (int i = 0; i < cols.size(); ++i) sets << cols[i] + QLatin1String(" = ") + values[i];
+    for (int i = 0; i < cols.size(); ++i)
+        sets << cols[i] + QLatin1String(" = ") + values[i];
     const QString where = whereClause(table, row, keys, params);
-    const QString sql =
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoteId(table.name), sets.join(QLatin1Char(',')), where);
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(quoteId(table.name), sets.join(QLatin1Char(',')), where);
     if (conn_->execute(sql, params) == 0)
         throw Error(QStringLiteral("找不到要更新的记录，它可能已被其他用户修改或删除"));
     return std::nullopt;
@@ -678,11 +699,12 @@ QVariantList DataSet::refetchInserted(const TableInfo& table, const Row& row, qi
             idx.push_back(f->index());
         }
     if (cols.isEmpty()) return result;
-    const ResultSet r = conn_->select(
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = :rid").arg(cols.join(QLatin1Char(',')), quoteId(table.name)),
-        {{QStringLiteral("rid"), rowId}});
+    const ResultSet r = conn_->select(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = :rid")
+                                          .arg(cols.join(QLatin1Char(',')), quoteId(table.name)),
+                                      {{QStringLiteral("rid"), rowId}});
     if (!r.rows.empty())
-        for (size_t k = 0; k < idx.size(); ++k) result[idx[k]] = r.rows.front().at(int(k));
+        for (size_t k = 0; k < idx.size(); ++k)
+            result[idx[k]] = r.rows.front().at(int(k));
     return result;
 }
 
@@ -692,7 +714,8 @@ void DataSet::writeDelete(const Row& row) {
     resolveKeys(table, keys);
     Params params;
     const QString where = whereClause(table, row, keys, params);
-    if (conn_->execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteId(table.name), where), params) == 0)
+    if (conn_->execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteId(table.name), where), params) ==
+        0)
         throw Error(QStringLiteral("找不到要删除的记录，它可能已被其他用户修改或删除"));
 }
 
@@ -700,20 +723,23 @@ void DataSet::writeDelete(const Row& row) {
 
 bool DataSet::hasPendingUpdates() const {
     if (!deleted_.empty()) return true;
-    return std::any_of(rows_.begin(), rows_.end(), [](const Row& r) { return r.status != RowStatus::Unchanged; });
+    return std::any_of(rows_.begin(), rows_.end(),
+                       [](const Row& r) { return r.status != RowStatus::Unchanged; });
 }
 
 void DataSet::applyUpdates() {
     if (!cached_ || !isActive()) return;
     checkBrowseMode();
-    for (const Row& gone : deleted_) writeDelete(gone);
+    for (const Row& gone : deleted_)
+        writeDelete(gone);
     std::vector<std::pair<size_t, QVariantList>> stored;
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (rows_[i].status == RowStatus::Unchanged) continue;
         if (auto values = writeRow(rows_[i])) stored.emplace_back(i, std::move(*values));
     }
     // Everything was written: only now do the rows lose their pending marks.
-    for (auto& [i, values] : stored) rows_[i].values = std::move(values);
+    for (auto& [i, values] : stored)
+        rows_[i].values = std::move(values);
     for (Row& r : rows_) {
         r.status = RowStatus::Unchanged;
         r.original.reset();
@@ -752,7 +778,8 @@ void DataSet::cancelUpdates() {
 // --- Filter and order ---------------------------------------------------------------
 
 void DataSet::rebuildVisible(bool keepCurrent) {
-    const int currentIndex = keepCurrent && cur_ >= 0 && cur_ < int(visible_.size()) ? visible_[size_t(cur_)] : -1;
+    const int currentIndex =
+        keepCurrent && cur_ >= 0 && cur_ < int(visible_.size()) ? visible_[size_t(cur_)] : -1;
     visible_.clear();
     visible_.reserve(rows_.size());
     for (int i = 0; i < int(rows_.size()); ++i)

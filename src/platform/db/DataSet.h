@@ -44,9 +44,9 @@ class Field {
 public:
     const QString& fieldName() const { return name_; }
     FieldKind kind() const { return kind_; }
-    int scale() const { return scale_; }   // decimals of a decimal column, -1 otherwise
-    int size() const { return size_; }     // declared length of a text column, 0 when none
-    int index() const { return index_; }   // column number, -1 while not bound
+    int scale() const { return scale_; } // decimals of a decimal column, -1 otherwise
+    int size() const { return size_; }   // declared length of a text column, 0 when none
+    int index() const { return index_; } // column number, -1 while not bound
     bool isBound() const { return index_ >= 0; }
     DataSet& dataSet() const { return *ds_; }
 
@@ -95,8 +95,8 @@ private:
     int scale_ = -1;
     int size_ = 0;
     int index_ = -1;
-    QString tableName_;   // base table the column comes from, if any
-    QString originName_;  // its name in that table
+    QString tableName_;  // base table the column comes from, if any
+    QString originName_; // its name in that table
 };
 
 // A query with named parameters whose rows are all fetched at open, with the
@@ -171,8 +171,8 @@ public:
     DataSetState state() const { return state_; }
     bool isEditing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
     bool isModified() const { return modified_; }
-    void append();            // a new row at the end, in insert state
-    void insert();            // a new row before the current one
+    void append(); // a new row at the end, in insert state
+    void insert(); // a new row before the current one
     void edit();
     void post();
     void cancel();
@@ -253,7 +253,8 @@ private:
     const TableInfo& writableTable();
     QString deriveUpdateTable() const;
     void resolveKeys(const TableInfo& table, QStringList& keys) const;
-    QString whereClause(const TableInfo& table, const Row& row, const QStringList& keys, Params& params) const;
+    QString whereClause(const TableInfo& table, const Row& row, const QStringList& keys,
+                        Params& params) const;
     QVariantList refetchInserted(const TableInfo& table, const Row& row, qint64 rowId);
     QStringList paramNames() const;
     void masterChanged();
@@ -277,8 +278,8 @@ private:
     std::map<QString, Field*> fieldsByName_; // lower-case name -> field
     std::vector<std::unique_ptr<Field>> owned_;
     std::vector<Row> rows_;
-    std::vector<Row> deleted_;  // pending deletes with cached updates
-    std::vector<int> visible_;  // indexes into rows_, in shown order
+    std::vector<Row> deleted_; // pending deletes with cached updates
+    std::vector<int> visible_; // indexes into rows_, in shown order
     int cur_ = -1;
     bool bof_ = true;
     bool eof_ = true;

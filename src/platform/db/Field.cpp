@@ -10,8 +10,9 @@ namespace {
 
 QDateTime parseDateTime(const QString& text) {
     const QString t = text.trimmed();
-    static const char* formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "yyyy-M-d H:m:s",
-                                    "yyyy-M-d", "yyyy/M/d", "yyyy/M/d H:m:s", "yyyy-MM-ddTHH:mm:ss"};
+    static const char* formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",   "yyyy-MM-dd",
+                                    "yyyy-M-d H:m:s",      "yyyy-M-d",           "yyyy/M/d",
+                                    "yyyy/M/d H:m:s",      "yyyy-MM-ddTHH:mm:ss"};
     for (const char* f : formats) {
         QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
         if (dt.isValid()) return dt;
@@ -25,7 +26,8 @@ QDateTime parseDateTime(const QString& text) {
 QString plainNumber(double v) {
     QString s = QString::number(v, 'f', 10);
     if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
         if (s.endsWith(QLatin1Char('.'))) s.chop(1);
     }
     if (s == QLatin1String("-0")) s = QStringLiteral("0");
@@ -37,7 +39,8 @@ QString formatNumber(double v, const QString& format) {
     const int dot = format.indexOf(QLatin1Char('.'));
     int decimals = 0;
     if (dot >= 0)
-        for (int i = dot + 1; i < format.size() && (format[i] == QLatin1Char('0') || format[i] == QLatin1Char('#')); ++i)
+        for (int i = dot + 1;
+             i < format.size() && (format[i] == QLatin1Char('0') || format[i] == QLatin1Char('#')); ++i)
             ++decimals;
     QString s = QString::number(roundTo(v, decimals), 'f', decimals);
     if (format.contains(QLatin1Char(','))) {
@@ -45,10 +48,12 @@ QString formatNumber(double v, const QString& format) {
         if (neg) s.remove(0, 1);
         int intEnd = s.indexOf(QLatin1Char('.'));
         if (intEnd < 0) intEnd = s.size();
-        for (int i = intEnd - 3; i > 0; i -= 3) s.insert(i, QLatin1Char(','));
+        for (int i = intEnd - 3; i > 0; i -= 3)
+            s.insert(i, QLatin1Char(','));
         if (neg) s.prepend(QLatin1Char('-'));
     }
-    if (s.startsWith(QLatin1String("-")) && s.count(QRegularExpression(QStringLiteral("[1-9]"))) == 0) s.remove(0, 1);
+    if (s.startsWith(QLatin1String("-")) && s.count(QRegularExpression(QStringLiteral("[1-9]"))) == 0)
+        s.remove(0, 1);
     return s;
 }
 
@@ -84,7 +89,8 @@ QString Field::format(const QVariant& stored, FieldKind kind, const QString& dis
     case FieldKind::Blob:
         return QStringLiteral("(BLOB)");
     default:
-        if (!displayFormat.isEmpty() && (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::LongLong))
+        if (!displayFormat.isEmpty() &&
+            (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::LongLong))
             return formatNumber(stored.toDouble(), displayFormat);
         if (stored.typeId() == QMetaType::Double) return plainNumber(stored.toDouble());
         return stored.toString();
@@ -98,7 +104,8 @@ QVariant Field::normalize(const QVariant& input) const {
         if (null) return 0;
         if (v.typeId() == QMetaType::QString) {
             const QString t = v.toString().trimmed().toLower();
-            return (t == QLatin1String("true") || t == QLatin1String("1") || t == QStringLiteral("是")) ? 1 : 0;
+            return (t == QLatin1String("true") || t == QLatin1String("1") || t == QStringLiteral("是")) ? 1
+                                                                                                        : 0;
         }
         return v.toDouble() != 0.0 ? 1 : 0;
     }
@@ -234,6 +241,8 @@ QString Field::displayText() const {
     return format(ds_->currentRow()->values.at(index_), kind_, displayFormat);
 }
 
-void Field::setValue(const QVariant& v) { ds_->setFieldValue(*this, v); }
+void Field::setValue(const QVariant& v) {
+    ds_->setFieldValue(*this, v);
+}
 
 } // namespace db

@@ -14,7 +14,8 @@ void keepPrivate(const QString& path) {
     QFile f(path);
     if (!f.exists()) return;
     const auto wanted = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (f.permissions() != (wanted | QFileDevice::ReadUser | QFileDevice::WriteUser)) f.setPermissions(wanted);
+    if (f.permissions() != (wanted | QFileDevice::ReadUser | QFileDevice::WriteUser))
+        f.setPermissions(wanted);
 }
 } // namespace
 
@@ -23,7 +24,9 @@ QString fileName() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/delivery.ini");
 }
 
-void setFileName(const QString& path) { overridePath = path; }
+void setFileName(const QString& path) {
+    overridePath = path;
+}
 
 QString value(const QString& key, const QString& fallback) {
     const QString path = fileName();
@@ -43,6 +46,8 @@ void setValue(const QString& key, const QString& value) {
     keepPrivate(path);
 }
 
-QString databasePassword() { return value(QStringLiteral("Database/Password")); }
+QString databasePassword() {
+    return value(QStringLiteral("Database/Password"));
+}
 
 } // namespace settings

@@ -92,7 +92,8 @@ private Q_SLOTS:
         // The autonumber and the column default come back after the insert.
         QVERIFY(q.fieldByName(QStringLiteral("id"))->asInteger() > 0);
         QCOMPARE(q.fieldByName(QStringLiteral("fSubmitFlag"))->value(), QVariant(false));
-        QCOMPARE(conn.scalar(QStringLiteral("SELECT fDate FROM tnote")).toString(), QStringLiteral("2024-03-05 00:00:00"));
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT fDate FROM tnote")).toString(),
+                 QStringLiteral("2024-03-05 00:00:00"));
 
         q.edit();
         q.fieldByName(QStringLiteral("fNO"))->setValue(QStringLiteral("changed"));
@@ -121,8 +122,10 @@ private Q_SLOTS:
         q.edit();
         q.fieldByName(QStringLiteral("FNAME"))->setValue(QStringLiteral("zwei"));
         q.post();
-        QCOMPARE(conn.scalar(QStringLiteral("SELECT fName FROM tplain WHERE fCode='B'")).toString(), QStringLiteral("zwei"));
-        QCOMPARE(conn.scalar(QStringLiteral("SELECT fName FROM tplain WHERE fCode='A'")).toString(), QStringLiteral("one"));
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT fName FROM tplain WHERE fCode='B'")).toString(),
+                 QStringLiteral("zwei"));
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT fName FROM tplain WHERE fCode='A'")).toString(),
+                 QStringLiteral("one"));
     }
 
     void decimalsRoundOnWrite_data() {
@@ -149,8 +152,13 @@ private Q_SLOTS:
 
     void textComparesWithoutCase() {
         conn.execute(QStringLiteral("INSERT INTO tplain VALUES ('AbC','x')"));
-        QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM tplain WHERE fCode = :c"), {{"c", "abc"}}).toInt(), 1);
-        QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM tplain WHERE fCode LIKE :c"), {{"c", "AB%"}}).toInt(), 1);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM tplain WHERE fCode = :c"), {{"c", "abc"}})
+                     .toInt(),
+                 1);
+        QCOMPARE(
+            conn.scalar(QStringLiteral("SELECT count(*) FROM tplain WHERE fCode LIKE :c"), {{"c", "AB%"}})
+                .toInt(),
+            1);
         DataSet q(&conn);
         q.setSql(QStringLiteral("select * from tplain"));
         q.open();
@@ -158,7 +166,8 @@ private Q_SLOTS:
     }
 
     void iifIsAvailable() {
-        QCOMPARE(conn.scalar(QStringLiteral("SELECT iif(1 > 0, 'yes', 'no') || iif(NULL, 'yes', 'no')")).toString(),
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT iif(1 > 0, 'yes', 'no') || iif(NULL, 'yes', 'no')"))
+                     .toString(),
                  QStringLiteral("yesno"));
     }
 
@@ -179,11 +188,13 @@ private Q_SLOTS:
         lines.fieldByName(QStringLiteral("fName"))->setValue(QStringLiteral("new"));
         lines.post();
         QVERIFY(lines.hasPendingUpdates());
-        QCOMPARE(conn.scalar(QStringLiteral("SELECT group_concat(fName) FROM tline")).toString(), QStringLiteral("keep,drop"));
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT group_concat(fName) FROM tline")).toString(),
+                 QStringLiteral("keep,drop"));
 
         lines.applyUpdates();
         QVERIFY(!lines.hasPendingUpdates());
-        QCOMPARE(conn.scalar(QStringLiteral("SELECT group_concat(fName || ':' || ifnull(fQty, '-')) FROM (SELECT * FROM tline ORDER BY id)"))
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT group_concat(fName || ':' || ifnull(fQty, '-')) FROM "
+                                            "(SELECT * FROM tline ORDER BY id)"))
                      .toString(),
                  QStringLiteral("keep:5,new:-"));
         lines.last();
@@ -212,7 +223,10 @@ private Q_SLOTS:
             conn.rollbackTrans();
         }
         QVERIFY(!conn.inTransaction());
-        QCOMPARE(conn.scalar(QStringLiteral("SELECT (SELECT count(*) FROM tline) + (SELECT count(*) FROM tnote)")).toInt(), 0);
+        QCOMPARE(
+            conn.scalar(QStringLiteral("SELECT (SELECT count(*) FROM tline) + (SELECT count(*) FROM tnote)"))
+                .toInt(),
+            0);
         QVERIFY(lines.hasPendingUpdates());
         QCOMPARE(lines.recordCount(), 2);
 
@@ -314,7 +328,9 @@ private Q_SLOTS:
         DataSet q(&conn);
         q.setSql(QStringLiteral("select * from tplain"));
         q.open();
-        q.setFilter([](const RecordView& r) { return r.string(QStringLiteral("fCode")).startsWith(QLatin1String("001")); });
+        q.setFilter([](const RecordView& r) {
+            return r.string(QStringLiteral("fCode")).startsWith(QLatin1String("001"));
+        });
         QCOMPARE(q.recordCount(), 2);
         q.last();
         q.setSort(QStringLiteral("fName"), false);

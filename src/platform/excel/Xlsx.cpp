@@ -1,0 +1,62 @@
+#include "excel/Xlsx.h"
+
+#include <xlsxwriter.h>
+
+namespace excel {
+
+Workbook::Workbook(const QString& fileName, const QString& sheetName) {
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_FALSE;
+    const QByteArray path = fileName.toUtf8();
+    book_ = workbook_new_opt(path.constData(), &options);
+    if (!book_) throw WriteError(QStringLiteral("无法创建Excel文件: %1").arg(fileName));
+    sheet_ = workbook_add_worksheet(book_, sheetName.toUtf8().constData());
+}
+
+Workbook::~Workbook() {
+    if (book_ && !saved_) {
+        // Closing writes the file; an unsaved workbook must leave nothing behind,
+        // so it is freed without being written.
+        lxw_workbook_free(book_);
+    }
+}
+
+lxw_format* Workbook::format(const QString& numberFormat, bool bold) {
+    const QString key = numberFormat + (bold ? QStringLiteral("|b") : QString());
+    if (key.isEmpty()) return nullptr;
+    if (auto it = formats_.constFind(key); it != formats_.constEnd()) return *it;
+    lxw_format* f = workbook_add_format(book_);
+    if (!numberFormat.isEmpty()) format_set_num_format(f, numberFormat.toUtf8().constData());
+    if (bold) format_set_bold(f);
+    formats_.insert(key, f);
+    return f;
+}
+
+void Workbook::writeText(int row, int col, const QString& text, bool bold) {
+    worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(),
+                           format({}, bold));
+}
+
+void Workbook::writeNumber(int row, int col, double value, const QString& numberFormat) {
+    worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(col), value, format(numberFormat, false));
+}
+
+void Workbook::writeDateTime(int row, int col, const QDateTime& value, const QString& numberFormat) {
+    lxw_datetime dt = {value.date().year(), value.date().month(),  value.date().day(),
+                       value.time().hour(), value.time().minute(), double(value.time().second())};
+    worksheet_write_datetime(sheet_, lxw_row_t(row), lxw_col_t(col), &dt, format(numberFormat, false));
+}
+
+void Workbook::setColumnWidth(int col, double characters) {
+    worksheet_set_column(sheet_, lxw_col_t(col), lxw_col_t(col), characters, nullptr);
+}
+
+void Workbook::save() {
+    saved_ = true;
+    const lxw_error rc = workbook_close(book_);
+    book_ = nullptr;
+    if (rc != LXW_NO_ERROR)
+        throw WriteError(QStringLiteral("写入Excel文件失败: %1").arg(QString::fromUtf8(lxw_strerror(rc))));
+}
+
+} // namespace excel
