@@ -1,0 +1,179 @@
+#include "dbui/DataSetModel.h"
+
+#include "ui/Dialogs.h"
+
+namespace db {
+
+DataSetModel::DataSetModel(DataSet* ds, QObject* parent) : QAbstractTableModel(parent) {
+    setDataSet(ds);
+}
+
+void DataSetModel::setDataSet(DataSet* ds) {
+    for (const auto& c : links_)
+        disconnect(c);
+    links_.clear();
+    beginResetModel();
+    ds_ = ds;
+    rows_ = ds ? ds->recordCount() : 0;
+    refreshColumns();
+    endResetModel();
+    if (!ds) return;
+    links_ << connect(ds, &DataSet::modelReset, this, [this] {
+        beginResetModel();
+        rows_ = ds_->recordCount();
+        refreshColumns();
+        endResetModel();
+        Q_EMIT currentRowChanged(ds_->recNo());
+    });
+    links_ << connect(ds, &DataSet::rowInserted, this, [this](int row) {
+        beginInsertRows({}, row, row);
+        ++rows_;
+        endInsertRows();
+    });
+    links_ << connect(ds, &DataSet::rowRemoved, this, [this](int row) {
+        beginRemoveRows({}, row, row);
+        --rows_;
+        endRemoveRows();
+    });
+    links_ << connect(ds, &DataSet::rowChanged, this, [this](int row) {
+        if (row >= 0 && row < rows_ && !effective_.isEmpty())
+            Q_EMIT dataChanged(index(row, 0), index(row, int(effective_.size()) - 1));
+    });
+    links_ << connect(ds, &DataSet::currentChanged, this, [this] { Q_EMIT currentRowChanged(ds_->recNo()); });
+}
+
+void DataSetModel::setColumns(const QList<GridColumn>& columns) {
+    beginResetModel();
+    columns_ = columns;
+    refreshColumns();
+    endResetModel();
+}
+
+void DataSetModel::refreshColumns() {
+    effective_.clear();
+    fields_.clear();
+    if (columns_.isEmpty()) {
+        if (!ds_) return;
+        for (int i = 0; i < ds_->fieldCount(); ++i) {
+            Field* f = ds_->field(i);
+            if (!f->visible) continue;
+            GridColumn c;
+            c.field = f->fieldName();
+            c.checkBox = f->kind() == FieldKind::Boolean;
+            effective_ << c;
+            fields_.push_back(f);
+        }
+        return;
+    }
+    effective_ = columns_;
+    for (const GridColumn& c : columns_)
+        fields_.push_back(ds_ ? ds_->findField(c.field) : nullptr);
+}
+
+QList<GridColumn> DataSetModel::effectiveColumns() const {
+    return effective_;
+}
+
+Field* DataSetModel::fieldAt(int column) const {
+    if (column < 0 || column >= int(fields_.size())) return nullptr;
+    Field* f = fields_[size_t(column)];
+    return f && f->isBound() ? f : nullptr;
+}
+
+int DataSetModel::columnOf(const QString& fieldName) const {
+    for (int i = 0; i < effective_.size(); ++i)
+        if (effective_[i].field.compare(fieldName, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+int DataSetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int DataSetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(effective_.size());
+}
+
+QString DataSetModel::displayText(int row, int column) const {
+    const Field* f = fieldAt(column);
+    if (!f) return {};
+    const GridColumn& c = effective_[column];
+    const QString format = c.displayFormat.isEmpty() ? f->displayFormat : c.displayFormat;
+    return Field::format(ds_->valueAt(row, f->index()), f->kind(), format);
+}
+
+QVariant DataSetModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !ds_ || index.row() >= rows_) return {};
+    const Field* f = fieldAt(index.column());
+    if (!f) return {};
+    const GridColumn& c = effective_[index.column()];
+    const QVariant raw = ds_->valueAt(index.row(), f->index());
+    switch (role) {
+    case Qt::DisplayRole:
+        if (c.checkBox) return {};
+        return displayText(index.row(), index.column());
+    case Qt::EditRole:
+        if (f->kind() == FieldKind::DateTime) return Field::format(raw, f->kind(), {});
+        if (f->kind() == FieldKind::Decimal || f->kind() == FieldKind::Float)
+            return raw.isNull() ? QVariant() : QVariant(raw.toDouble());
+        return raw;
+    case Qt::CheckStateRole:
+        if (!c.checkBox) return {};
+        return raw.toLongLong() != 0 ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        if (c.alignment) return int(c.alignment);
+        if (f->kind() == FieldKind::Integer || f->kind() == FieldKind::Float ||
+            f->kind() == FieldKind::Decimal)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section + 1;
+    if (section < 0 || section >= effective_.size()) return {};
+    const GridColumn& c = effective_[section];
+    if (!c.caption.isEmpty()) return c.caption;
+    if (const Field* f = fieldAt(section); f && !f->displayLabel.isEmpty()) return f->displayLabel;
+    return c.field;
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const Field* f = fieldAt(index.column());
+    const GridColumn& c = effective_[index.column()];
+    if (editable_ && f && !c.readOnly && !f->readOnly && ds_ && !ds_->isReadOnly() &&
+        (autoEdit || ds_->isEditing())) {
+        fl |= c.checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    }
+    return fl;
+}
+
+bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || !ds_) return false;
+    Field* f = fieldAt(index.column());
+    if (!f || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) return false;
+    QVariant v = value;
+    if (role == Qt::CheckStateRole)
+        v = value.toInt() == Qt::Checked;
+    else if (role != Qt::EditRole)
+        return false;
+    try {
+        if (ds_->recNo() != index.row()) ds_->moveTo(index.row());
+        if (!ds_->isEditing()) ds_->edit();
+        f->setValue(v);
+        if (effective_[index.column()].postAtOnce) ds_->post();
+    } catch (const Abort&) {
+        return false;
+    } catch (const Error& e) {
+        dialogs::error(e.message());
+        return false;
+    }
+    return true;
+}
+
+} // namespace db

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "db/DataSet.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+namespace db {
+
+// One column of a grid over a data set. Empty texts take the field's own settings.
+struct GridColumn {
+    QString field;
+    QString caption;
+    QString displayFormat;
+    int width = 0; // pixels, 0 = automatic
+    bool readOnly = false;
+    bool checkBox = false;   // a yes/no column shown and edited as a tick
+    bool postAtOnce = false; // an edit in this column is posted at once
+    Qt::Alignment alignment = {};
+};
+
+// A table model that reads a data set's rows in place (nothing is copied) and
+// writes edits through its fields, so grids follow the data set's discipline.
+class DataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DataSetModel(DataSet* ds = nullptr, QObject* parent = nullptr);
+
+    void setDataSet(DataSet* ds);
+    DataSet* dataSet() const { return ds_; }
+    // Columns to show, in order; an empty list shows every visible field.
+    void setColumns(const QList<GridColumn>& columns);
+    const QList<GridColumn>& columns() const { return columns_; }
+    QList<GridColumn> effectiveColumns() const;
+    Field* fieldAt(int column) const;
+    int columnOf(const QString& fieldName) const;
+    // Whether cells may be edited at all (the grid's read-only switch).
+    void setEditable(bool on) { editable_ = on; }
+    bool isEditable() const { return editable_; }
+    // Typing into a cell starts editing the row when the data set is browsing.
+    bool autoEdit = true;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    // Shown text of any cell, as the grid displays it.
+    QString displayText(int row, int column) const;
+
+Q_SIGNALS:
+    // The data set's current row, for the grid's selection.
+    void currentRowChanged(int row);
+
+private:
+    void refreshColumns();
+    QPointer<DataSet> ds_;
+    QList<GridColumn> columns_;
+    QList<GridColumn> effective_;
+    std::vector<Field*> fields_;
+    int rows_ = 0;
+    bool editable_ = true;
+    QList<QMetaObject::Connection> links_;
+};
+
+} // namespace db

@@ -1,0 +1,119 @@
+#include "db/Connection.h"
+#include "dbui/DataSetModel.h"
+#include "dbui/FieldLink.h"
+#include "ui/Dialogs.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace db;
+
+class TestFieldLink : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    Connection conn;
+    int n = 0;
+
+private Q_SLOTS:
+    void initTestCase() { dialogs::testing::enable(); }
+
+    void init() {
+        conn.close();
+        const QString path = dir.filePath(QStringLiteral("t%1.db").arg(++n));
+        sqlite3* h = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &h);
+        sqlite3_exec(h,
+                     "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, fCode TEXT(5) COLLATE NOCASE,"
+                     " fQty DECIMAL(10,2), fOn BOOLEAN NOT NULL DEFAULT 0);"
+                     "INSERT INTO t (fCode, fQty) VALUES ('A', 1), ('B', 2);",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        conn.open(path, QString());
+        dialogs::testing::clear();
+    }
+
+    void editShowsAndWritesBack() {
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from t order by id"));
+        q.open();
+        DataSource ds(&q);
+        ds.autoEdit = false;
+        QLineEdit code;
+        bind(&code, &ds, QStringLiteral("fCode"));
+        QCOMPARE(code.text(), QStringLiteral("A"));
+        QVERIFY(code.isReadOnly());
+        QCOMPARE(code.maxLength(), 5);
+        q.next();
+        QCOMPARE(code.text(), QStringLiteral("B"));
+
+        q.edit();
+        QVERIFY(!code.isReadOnly());
+        code.setFocus();
+        code.selectAll();
+        QTest::keyClicks(&code, QStringLiteral("Z"));
+        QCOMPARE(q.fieldByName(QStringLiteral("fCode"))->asString(),
+                 QStringLiteral("B")); // not before leaving
+        Q_EMIT code.editingFinished();
+        QCOMPARE(q.fieldByName(QStringLiteral("fCode"))->asString(), QStringLiteral("Z"));
+        q.cancel();
+        QCOMPARE(code.text(), QStringLiteral("B"));
+    }
+
+    void refusedValueRestoresTheControl() {
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from t order by id"));
+        q.fieldByName(QStringLiteral("fQty"))->onValidate = [](Field& f) {
+            if (f.asFloat() < 0) {
+                dialogs::message(QStringLiteral("数量不能为负"));
+                throw Abort();
+            }
+        };
+        q.open();
+        DataSource ds(&q);
+        QLineEdit qty;
+        bind(&qty, &ds, QStringLiteral("fQty"));
+        qty.selectAll();
+        QTest::keyClicks(&qty, QStringLiteral("-5"));
+        QCOMPARE(q.state(), DataSetState::Edit); // autoEdit: typing starts editing
+        Q_EMIT qty.editingFinished();
+        QCOMPARE(dialogs::testing::lastText(), QStringLiteral("数量不能为负"));
+        QCOMPARE(qty.text(), QStringLiteral("1"));
+
+        qty.selectAll();
+        QTest::keyClicks(&qty, QStringLiteral("abc"));
+        Q_EMIT qty.editingFinished();
+        QVERIFY(dialogs::testing::lastText().contains(QStringLiteral("不是有效的数值")));
+        QCOMPARE(q.fieldByName(QStringLiteral("fQty"))->asFloat(), 1.0);
+    }
+
+    void modelFollowsInsertsAndTicks() {
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from t order by id"));
+        q.open();
+        DataSetModel model(&q);
+        model.setColumns({{QStringLiteral("fCode"), QStringLiteral("代码")},
+                          {QStringLiteral("fQty"), QString(), QStringLiteral("0.00")},
+                          {QStringLiteral("fOn"), QString(), QString(), 0, false, true, true}});
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("代码"));
+        QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("2.00"));
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        q.append();
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(model.rowCount(), 3);
+        q.cancel();
+        QCOMPARE(model.rowCount(), 2);
+
+        // A tick column written at once.
+        QVERIFY(model.setData(model.index(0, 2), Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(q.state(), DataSetState::Browse);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT fOn FROM t WHERE fCode='A'")).toInt(), 1);
+    }
+};
+
+QTEST_MAIN(TestFieldLink)
+#include "tst_FieldLink.moc"
