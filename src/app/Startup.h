@@ -1,0 +1,13 @@
+#pragma once
+
+class QApplication;
+class QObject;
+
+// Creates DM and then dmClient, each opening its connection. Throws db::Error when
+// the database file cannot be opened; nothing is left half-created then.
+void createDataModules(QObject* owner);
+
+// The program's start-up and message loop; returns the exit code. A database that
+// cannot be opened is reported in an error box and ends the program with code 1
+// before any main window exists.
+int runProgram(QApplication& app);
