@@ -1,1 +1,82 @@
-int main() { return 0; }
+// delivery-mkdb [--demo] [--password-stdin] FILE
+// Writes a new database file for the program. The password, when wanted, is read
+// as one line from standard input so that it never shows in a process list or a
+// shell history. Exit codes: 0 written, 1 not written, 2 wrong command line.
+
+#include "mkdb/Schema.h"
+
+#include "db/Error.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+
+namespace {
+
+const char* const kUsage = "用法: delivery-mkdb [--demo] [--password-stdin] 文件名\n"
+                           "  --demo            写入演示数据\n"
+                           "  --password-stdin  从标准输入读取一行作为数据库密码（不给则不加密）\n";
+
+void say(const QString& text, FILE* stream = stderr) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fputc('\n', stream);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    bool demo = false, passwordFromStdin = false;
+    QString fileName;
+    const QStringList args = app.arguments().mid(1);
+    for (const QString& arg : args) {
+        if (arg == QLatin1String("--demo")) {
+            demo = true;
+        } else if (arg == QLatin1String("--password-stdin")) {
+            passwordFromStdin = true;
+        } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg.startsWith(QLatin1Char('-')) || !fileName.isEmpty()) {
+            say(QStringLiteral("无法识别的参数: %1").arg(arg));
+            std::fputs(kUsage, stderr);
+            return 2;
+        } else {
+            fileName = arg;
+        }
+    }
+    if (fileName.isEmpty()) {
+        say(QStringLiteral("请指定要创建的数据库文件名"));
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+
+    QString password;
+    if (passwordFromStdin) {
+        std::string line;
+        if (!std::getline(std::cin, line) || line.empty() || line == "\r") {
+            say(QStringLiteral("没有从标准输入读到密码，文件未创建"));
+            return 2;
+        }
+        if (line.back() == '\r') line.pop_back();
+        password = QString::fromStdString(line);
+    }
+
+    try {
+        schema::createDatabase(fileName, password, demo);
+    } catch (const db::Error& e) {
+        say(e.message());
+        return 1;
+    } catch (const std::exception& e) {
+        say(QStringLiteral("创建数据库失败: %1").arg(QString::fromLocal8Bit(e.what())));
+        return 1;
+    }
+    say(demo ? QStringLiteral("已创建数据库 %1（含演示数据）").arg(fileName)
+             : QStringLiteral("已创建数据库 %1").arg(fileName),
+        stdout);
+    return 0;
+}

@@ -1,0 +1,222 @@
+#include "mkdb/Schema.h"
+
+#include "clock/Clock.h"
+#include "db/Connection.h"
+#include "security/Password.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+// The compiled-in schema lives in a static library: its resource must be pulled in
+// by name, or the linker drops it.
+static void initSchemaResource() {
+    Q_INIT_RESOURCE(schema);
+}
+
+namespace schema {
+
+namespace {
+
+// The function tree on which rights are granted. Each child's caption is the
+// caption of the main-menu item it grants, character for character; objectname is
+// the item's component name. Groups carry the top-level menus' names.
+struct MenuFunction {
+    const char* caption;
+    const char* objectName;
+};
+struct MenuGroup {
+    const char* caption;
+    const char* objectName;
+    std::initializer_list<MenuFunction> functions;
+};
+
+const MenuGroup kMenuTree[] = {
+    {"系统管理",
+     "mnuSystem",
+     {{"系统参数设置", "N45"},
+      {"备份数据库", "N16"},
+      {"恢复数据库", "N10"},
+      {"初始化数据库", "N8"},
+      {"操作员管理及授权", "N47"},
+      {"修改操作员密码", "N48"},
+      {"更换操作员", "N17"},
+      {"数据库更新", "N50"},
+      {"数据库压缩与修复", "N52"},
+      {"系统日志", "N49"},
+      {"退出系统", "FileExitItem"}}},
+    {"基础信息",
+     "mnuBaseInfo",
+     {{"企业信息", "N14"},
+      {"产品类别", "N23"},
+      {"产品资料", "N7"},
+      {"计量单位", "N11"},
+      {"区域资料", "N22"},
+      {"客户资料", "N12"},
+      {"客户报价", "N34"},
+      {"送货车号", "N35"},
+      {"物流公司", "N36"},
+      {"付款方式", "N37"},
+      {"业务员资料", "N20"}}},
+    {"业务管理",
+     "mnuBusiness",
+     {{"送货单", "N13"}, {"收款单", "N2"}, {"送货单列表", "N27"}, {"回单扫描", "N28"}}},
+    {"报表管理",
+     "mnuReports",
+     {{"送货明细表", "N26"},
+      {"客户对帐单", "N15"},
+      {"客户对帐单2", "N21"},
+      {"利润分析", "N1"},
+      {"汇总表(按货品)", "N18"},
+      {"汇总表(按客户)", "N19"},
+      {"汇总表(按业务员)", "N29"},
+      {"汇总表(按送货车号)", "N30"},
+      {"年度汇总(按货品)", "N31"},
+      {"年度汇总(按客户)", "N32"},
+      {"年度汇总(按业务员)", "N33"},
+      {"应收款汇总表", "N4"},
+      {"收款明细表", "N5"}}},
+    {"帮助",
+     "mnuHelp",
+     {{"帮助主题", "N38"}, {"技术支持", "N39"}, {"升级更新", "N40"}, {"关于本系统", "N44"}}},
+};
+
+// The two reference lists that no window maintains.
+const char* const kColours[] = {"红色", "黄色", "蓝色", "绿色", "黄绿", "白色",
+                                "黑色", "灰色", "透明", "米黄", "本色"};
+const char* const kDeliveryMethods[] = {"送货上门", "客户自提", "物流托运", "快递"};
+
+const char* const kInsertBillType =
+    "INSERT INTO tbilltype (fID, fcode, finnumber, foutnumber, fdate) VALUES (:id, :code, 0, 0, :date)";
+
+const char* const kInsertCompany =
+    "INSERT INTO tCompanyInfo (id, fCompanyName, fXstag, ftag1, ftag2, ftag3, ftag4, ftag5, ftag6, fsjxs, "
+    "frows,"
+    " fBeginDate, fCurrentDate, fNatureMoney, fsldot, fdjdot, fjedot)"
+    " VALUES (1, :name, :prefix, 1, 1, 1, 1, 0, 0, 0, 5, :date, :date, '人民币', 2, 4, 2)";
+
+const char* const kInsertRefCode =
+    "INSERT INTO trefcode (domain_no, low_value, parent_id, tag) VALUES (:domain, :value, '0', :tag)";
+
+const char* const kInsertMenuNode = "INSERT INTO TMENUOBJECT (ID, PARENT_ID, TAG, OBJECTCAPTION, objectname)"
+                                    " VALUES (:id, :parent, :tag, :caption, :object)";
+
+const char* const kInsertOperator =
+    "INSERT INTO tuser (fid, fCode, fName, fPWD, fFlag, FLOCK) VALUES (1, :code, :name, :pwd, 1, 1)";
+
+// The first operator holds every function of the tree, groups included.
+const char* const kGrantAll =
+    "INSERT INTO tuseraction (fuserid, ffunctionname, fobjectname)"
+    " SELECT :code, rtrim(OBJECTCAPTION), rtrim(objectname) FROM TMENUOBJECT"
+    " ORDER BY CASE WHEN PARENT_ID = '0' THEN ID ELSE CAST(PARENT_ID AS INTEGER) END,"
+    " PARENT_ID <> '0', TAG";
+
+// The note form gives every new note the warehouse 31.
+const char* const kInsertStorage = "INSERT INTO tStorage (fId, fCode, fName) VALUES (31, '01', '总仓')";
+
+QString today() {
+    return db::dateTimeText(QDateTime(sysclock::today(), QTime(0, 0)));
+}
+
+QByteArray schemaScript() {
+    initSchemaResource();
+    QFile f(QStringLiteral(":/mkdb/schema.sql"));
+    if (!f.open(QIODevice::ReadOnly)) throw db::Error(QStringLiteral("程序缺少数据库结构脚本"));
+    return f.readAll();
+}
+
+void runScript(db::Connection& c, const QByteArray& script) {
+    char* message = nullptr;
+    if (sqlite3_exec(c.handle(), script.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(message ? message : "?");
+        sqlite3_free(message);
+        throw db::Error(QStringLiteral("建立数据库结构失败：%1").arg(text));
+    }
+}
+
+void insertExpectedRows(db::Connection& c) {
+    const QString date = today();
+    // A counter row needs a date: the bill number of the first note compares its month.
+    c.execute(kInsertBillType, {{"id", 2}, {"code", QVariant()}, {"date", date}});
+    c.execute(kInsertBillType, {{"id", 16}, {"code", QStringLiteral("SK")}, {"date", date}});
+
+    c.execute(kInsertCompany,
+              {{"name", QStringLiteral("我的公司")}, {"prefix", QStringLiteral("XS")}, {"date", date}});
+
+    int tag = 0;
+    for (const char* colour : kColours)
+        c.execute(kInsertRefCode,
+                  {{"domain", QStringLiteral("颜色")}, {"value", QString::fromUtf8(colour)}, {"tag", ++tag}});
+    tag = 0;
+    for (const char* method : kDeliveryMethods)
+        c.execute(
+            kInsertRefCode,
+            {{"domain", QStringLiteral("送货方式")}, {"value", QString::fromUtf8(method)}, {"tag", ++tag}});
+
+    int groupId = 0;
+    for (const MenuGroup& group : kMenuTree) {
+        ++groupId;
+        c.execute(kInsertMenuNode, {{"id", groupId},
+                                    {"parent", QStringLiteral("0")},
+                                    {"tag", groupId},
+                                    {"caption", QString::fromUtf8(group.caption)},
+                                    {"object", QString::fromUtf8(group.objectName)}});
+        int childTag = 0;
+        for (const MenuFunction& fn : group.functions) {
+            ++childTag;
+            c.execute(kInsertMenuNode, {{"id", groupId * 100 + childTag},
+                                        {"parent", QString::number(groupId)},
+                                        {"tag", childTag},
+                                        {"caption", QString::fromUtf8(fn.caption)},
+                                        {"object", QString::fromUtf8(fn.objectName)}});
+        }
+    }
+
+    const QString code = QStringLiteral("001");
+    // The login dialog tells a new operator that the initial password is empty.
+    c.execute(
+        kInsertOperator,
+        {{"code", code}, {"name", QStringLiteral("系统管理员")}, {"pwd", security::hashPassword(QString())}});
+    c.execute(kGrantAll, {{"code", code}});
+
+    c.execute(kInsertStorage);
+}
+
+// Rows that other parts of the program ship with every new file (for example a
+// default print template) are written here, inside the creating transaction.
+void insertExtraRows(db::Connection& c) {
+    Q_UNUSED(c);
+}
+
+void writeFile(const QString& fileName, const QString& password, bool demo) {
+    db::Connection c;
+    c.open(fileName, password);
+    c.beginTrans();
+    runScript(c, schemaScript());
+    insertExpectedRows(c);
+    insertExtraRows(c);
+    if (demo) insertDemoData(c, sysclock::today());
+    c.commitTrans();
+    c.close();
+}
+
+} // namespace
+
+void createDatabase(const QString& fileName, const QString& password, bool demo) {
+    if (fileName.trimmed().isEmpty()) throw db::Error(QStringLiteral("没有指定数据库文件名"));
+    QFile file(fileName);
+    if (file.exists()) throw db::Error(QStringLiteral("文件 %1 已经存在，不会覆盖它").arg(fileName));
+    // NewOnly creates the file only if nobody else did in the meantime.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw db::Error(QStringLiteral("无法创建文件 %1：%2").arg(fileName, file.errorString()));
+    file.close();
+    try {
+        writeFile(fileName, password, demo);
+    } catch (...) {
+        // The connection is closed (and its transaction rolled back) by now.
+        QFile::remove(fileName + QStringLiteral("-journal"));
+        QFile::remove(fileName);
+        throw;
+    }
+}
+
+} // namespace schema
