@@ -110,7 +110,6 @@ const char* const kGrantAll =
     " ORDER BY CASE WHEN PARENT_ID = '0' THEN ID ELSE CAST(PARENT_ID AS INTEGER) END,"
     " PARENT_ID <> '0', TAG";
 
-// The note form gives every new note the warehouse 31.
 const char* const kInsertStorage = "INSERT INTO tStorage (fId, fCode, fName) VALUES (31, '01', '总仓')";
 
 QString today() {
@@ -133,6 +132,11 @@ void runScript(db::Connection& c, const QByteArray& script) {
     }
 }
 
+// The rows the program expects in every file. Choices: both counters start at 0
+// with the creation date, since a counter without a date fails the first bill
+// number; the company row has a neutral name, the note prefix "XS", the customer,
+// product and price memories on, deleting printed notes off, no blank lines on new
+// notes (5 when switched on); warehouse 31, which every new note names, exists.
 void insertExpectedRows(db::Connection& c) {
     const QString date = today();
     // A counter row needs a date: the bill number of the first note compares its month.

@@ -49,10 +49,17 @@
 --   products use. VIEW_SHCH lists the vehicles of the reference list "送货车号".
 --   vCustomer and vProduct are all customers and products. vSOWorking answers no
 --   rows (the program keeps no sales orders); vStorageManager lists the employees.
+-- * Indexes serve the program's lookups: notes by fID, fDate, fNO and customer,
+--   lines by fID, receipts by fID, fCustomerID and fDate, master data by fCode,
+--   lists by domain_no, grants by fuserid. Text keys are compared trimmed
+--   (rtrim(col) = :x), which a plain index cannot serve; the customer name of the
+--   notes, the most frequent such lookup, has an index on rtrim(fkhmc) as well.
 -- * Aggregated view columns (fsl, fcost, fje) carry no declared type: the engine
 --   gives none to a sum. Every other view column is a direct column reference and
 --   keeps the declared type of its base column.
 -- * Views use CASE, never iif: iif exists only on the program's own connections.
+-- * The expected rows (counters, company row, lists, function tree, first
+--   operator and his grants) are written by Schema.cpp, the demo data by Demo.cpp.
 
 -- Documents --------------------------------------------------------------------
 
@@ -125,6 +132,8 @@ CREATE INDEX ix_tsellout_fDate ON tsellout (fDate);
 CREATE INDEX ix_tsellout_fNO ON tsellout (fNO);
 CREATE INDEX ix_tsellout_fkhbh ON tsellout (fkhbh);
 CREATE INDEX ix_tsellout_fkhmc ON tsellout (fkhmc);
+-- Balances and statements find a customer's notes by rtrim(fkhmc) = :name.
+CREATE INDEX ix_tsellout_rtrim_fkhmc ON tsellout (rtrim(fkhmc));
 
 CREATE TABLE tselloutsub (
     id              INTEGER PRIMARY KEY AUTOINCREMENT,
