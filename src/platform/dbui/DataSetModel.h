@@ -7,6 +7,19 @@
 
 namespace db {
 
+// What a grid's footer shows under a column.
+enum class FooterKind { None, Sum, Count };
+
+// The in-cell editor of a column; Auto picks one from the field's kind.
+enum class CellEditor { Auto, Text, Number, Date, Lookup };
+
+// A column of a look-up editor's drop-down list.
+struct LookupColumn {
+    QString field;
+    QString caption;
+    int chars = 0; // width in characters, 0 = automatic
+};
+
 // One column of a grid over a data set. Empty texts take the field's own settings.
 struct GridColumn {
     QString field;
@@ -17,6 +30,20 @@ struct GridColumn {
     bool checkBox = false;   // a yes/no column shown and edited as a tick
     bool postAtOnce = false; // an edit in this column is posted at once
     Qt::Alignment alignment = {};
+
+    bool visible = true;
+    int chars = 0; // width in characters, used when width is 0
+    FooterKind footer = FooterKind::None;
+    // "0.00", "记录数：0" (the number takes the place of the digits) or a text without
+    // digits such as "合计：", shown as it is.
+    QString footerFormat;
+    CellEditor editor = CellEditor::Auto;
+    QString editorName; // objectName of the in-cell editor, so a window finds it
+    // Look-up editor: the rows of lookupList drop down; the chosen row's
+    // lookupKeyField is written to the cell and becomes the list's current row.
+    DataSet* lookupList = nullptr;
+    QString lookupKeyField;
+    QList<LookupColumn> lookupColumns;
 };
 
 // A table model that reads a data set's rows in place (nothing is copied) and

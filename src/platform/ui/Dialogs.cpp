@@ -162,6 +162,12 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& fil
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setOption(QFileDialog::DontUseNativeDialog, false);
     if (!defaultSuffix.isEmpty()) d.setDefaultSuffix(QString(defaultSuffix).remove(QStringLiteral("*.")));
+    // An existing file of the chosen name is overwritten without a question (the
+    // platform's own question would be in English).
+    d.setOption(QFileDialog::DontConfirmOverwrite, true);
+    d.setLabelText(QFileDialog::LookIn, QStringLiteral("保存在:"));
+    d.setLabelText(QFileDialog::FileName, QStringLiteral("文件名:"));
+    d.setLabelText(QFileDialog::FileType, QStringLiteral("保存类型:"));
     d.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
     d.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
@@ -173,6 +179,9 @@ QString openFileName(QWidget* parent, const QString& caption, const QString& fil
     QFileDialog d(parent, caption, dir, toDialogFilter(filter));
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::ExistingFile);
+    d.setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围:"));
+    d.setLabelText(QFileDialog::FileName, QStringLiteral("文件名:"));
+    d.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型:"));
     d.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
     d.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};

@@ -1,0 +1,868 @@
+#include "grid/DBGrid.h"
+
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace grid {
+
+namespace {
+
+const QDate kNoDate(1899, 12, 30); // the date editor's "no value"
+
+bool isEnter(const QKeyEvent* e) {
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+QChar keyChar(const QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return QLatin1Char('\r');
+    return e->text().isEmpty() ? QChar() : e->text().at(0);
+}
+
+QVariant editValue(const QModelIndex& index) {
+    return index.data(Qt::EditRole);
+}
+
+} // namespace
+
+// --- View ---------------------------------------------------------------------
+
+class GridView : public QTableView {
+public:
+    explicit GridView(DBGrid* grid) : QTableView(grid), grid_(grid) {}
+
+    QModelIndex nextCell(const QModelIndex& from) const {
+        const QList<int> cols = grid_->visibleColumns();
+        if (cols.isEmpty() || !from.isValid()) return {};
+        const int at = int(cols.indexOf(from.column()));
+        if (at >= 0 && at + 1 < cols.size()) return model()->index(from.row(), cols[at + 1]);
+        if (from.row() + 1 < model()->rowCount()) return model()->index(from.row() + 1, cols.first());
+        return {};
+    }
+
+    int frozenWidth() const {
+        int w = 0;
+        for (int c = 0; c < grid_->frozenCount_ && c < model()->columnCount(); ++c)
+            if (!isColumnHidden(c)) w += columnWidth(c);
+        return w;
+    }
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+        if (index.column() >= grid_->frozenCount_ || grid_->frozenCount_ == 0) {
+            QTableView::scrollTo(index, hint);
+        } else if (index.isValid()) {
+            // Frozen columns never scroll sideways: only bring the row into view.
+            const int h = horizontalScrollBar()->value();
+            QTableView::scrollTo(index, hint);
+            horizontalScrollBar()->setValue(h);
+        }
+    }
+
+protected:
+    // Keeps the focused cell out from under the frozen columns.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        const QModelIndex current = QTableView::moveCursor(action, modifiers);
+        if (grid_->frozenCount_ > 0 && action == MoveLeft && current.column() >= grid_->frozenCount_) {
+            const int x = visualRect(current).topLeft().x();
+            if (x < frozenWidth())
+                horizontalScrollBar()->setValue(horizontalScrollBar()->value() + x - frozenWidth());
+        }
+        return current;
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QTableView::resizeEvent(e);
+        grid_->updateFrozenGeometry();
+    }
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    DBGrid* grid_;
+};
+
+// --- Footer -------------------------------------------------------------------
+
+class FooterBar : public QWidget {
+public:
+    explicit FooterBar(DBGrid* grid) : QWidget(grid), grid_(grid) {
+        setAccessibleName(QStringLiteral("合计"));
+    }
+    QSize sizeHint() const override {
+        return {100, grid_->view_->verticalHeader()->defaultSectionSize() + 4};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        const GridView* v = grid_->view_;
+        const int left =
+            v->frameWidth() + (v->verticalHeader()->isVisible() ? v->verticalHeader()->width() : 0);
+        const int frozenRight = left + v->frozenWidth();
+        const QList<db::GridColumn> cols = grid_->columns();
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        for (int c = 0; c < cols.size(); ++c) {
+            if (v->isColumnHidden(c)) continue;
+            const bool frozen = c < grid_->frozenCount_;
+            const int x = left + (frozen ? v->horizontalHeader()->sectionPosition(c)
+                                         : v->horizontalHeader()->sectionViewportPosition(c));
+            const QRect cell(x, 1, v->columnWidth(c), height() - 2);
+            p.save();
+            p.setClipRect(frozen ? QRect(left, 0, frozenRight - left, height())
+                                 : QRect(frozenRight, 0, width() - frozenRight, height()));
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            const QString text = grid_->footerText(c);
+            if (!text.isEmpty()) {
+                p.setPen(palette().color(QPalette::WindowText));
+                const Qt::Alignment al =
+                    cols[c].footer == db::FooterKind::Sum ? Qt::AlignRight : Qt::AlignLeft;
+                p.drawText(cell.adjusted(3, 0, -3, 0), int(al | Qt::AlignVCenter), text);
+            }
+            p.restore();
+        }
+    }
+
+private:
+    DBGrid* grid_;
+};
+
+void GridView::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx) grid_->footer_->update();
+}
+
+// --- Cell editors -------------------------------------------------------------
+
+CellDelegate::CellDelegate(DBGrid* grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
+
+db::CellEditor CellDelegate::editorKind(int column) const {
+    const QList<db::GridColumn> cols = grid_->columns();
+    if (column < 0 || column >= cols.size()) return db::CellEditor::Text;
+    const db::GridColumn& c = cols[column];
+    if (c.editor == db::CellEditor::Lookup && !c.lookupList) return db::CellEditor::Text;
+    if (c.editor != db::CellEditor::Auto) return c.editor;
+    const db::Field* f = grid_->model_->fieldAt(column);
+    if (!f) return db::CellEditor::Text;
+    switch (f->kind()) {
+    case db::FieldKind::Integer:
+    case db::FieldKind::Float:
+    case db::FieldKind::Decimal:
+        return db::CellEditor::Number;
+    case db::FieldKind::DateTime:
+        return db::CellEditor::Date;
+    default:
+        return db::CellEditor::Text;
+    }
+}
+
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                    const QModelIndex& index) const {
+    const db::GridColumn c = grid_->columns().value(index.column());
+    const db::Field* f = grid_->model_->fieldAt(index.column());
+    QWidget* editor = nullptr;
+    switch (editorKind(index.column())) {
+    case db::CellEditor::Lookup: {
+        auto* combo = new LookupCombo(c.lookupList, c.lookupKeyField, c.lookupColumns, parent);
+        const int column = index.column();
+        connect(combo, &LookupCombo::closedUp, grid_, [this, combo, column] {
+            // The chosen value is in the cell before the window's close-up handler runs.
+            Q_EMIT const_cast<CellDelegate*>(this)->commitData(combo);
+            Q_EMIT grid_->lookupCloseUp(column);
+        });
+        connect(combo, &LookupCombo::doubleClicked, grid_,
+                [this, column] { Q_EMIT grid_->editorDoubleClicked(column); });
+        editor = combo;
+        break;
+    }
+    case db::CellEditor::Date: {
+        auto* date = new QDateEdit(parent);
+        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        date->setCalendarPopup(true);
+        date->setMinimumDate(kNoDate);
+        date->setSpecialValueText(QStringLiteral(" "));
+        editor = date;
+        break;
+    }
+    case db::CellEditor::Number: {
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*(\\.\\d*)?")), edit));
+        editor = edit;
+        break;
+    }
+    default: {
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        if (f && f->size() > 0) edit->setMaxLength(f->size());
+        editor = edit;
+        break;
+    }
+    }
+    if (!c.editorName.isEmpty()) editor->setObjectName(c.editorName);
+    grid_->editorCreated(editor, index.column());
+    return editor;
+}
+
+void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    const QVariant v = editValue(index);
+    if (auto* combo = qobject_cast<LookupCombo*>(editor)) {
+        combo->setEditText(v.toString());
+    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
+        const QDate d = QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+        date->setDate(d.isValid() ? d : kNoDate);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        edit->setText(v.typeId() == QMetaType::Double ? db::Field::format(v, db::FieldKind::Float, {})
+                                                      : v.toString());
+    }
+}
+
+void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    QVariant value;
+    QString shown;
+    if (auto* combo = qobject_cast<LookupCombo*>(editor)) {
+        value = shown = combo->currentText();
+    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
+        if (date->date() != kNoDate) value = shown = date->date().toString(QStringLiteral("yyyy-MM-dd"));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        value = shown = edit->text();
+    } else {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    // Leaving a cell untouched must not put its row into editing.
+    const QVariant old = editValue(index);
+    QString oldText =
+        old.typeId() == QMetaType::Double ? db::Field::format(old, db::FieldKind::Float, {}) : old.toString();
+    if (qobject_cast<QDateEdit*>(editor)) oldText = oldText.left(10);
+    if (shown == oldText) return;
+    model->setData(index, value.isNull() ? QVariant() : value, Qt::EditRole);
+}
+
+void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (grid_->focusBackground_.isValid() && index.row() == grid_->currentRow()) {
+        option->state &= ~QStyle::State_Selected;
+        option->backgroundBrush = grid_->focusBackground_;
+        if (grid_->focusText_.isValid()) option->palette.setColor(QPalette::Text, grid_->focusText_);
+    }
+}
+
+// --- Look-up editor -----------------------------------------------------------
+
+LookupCombo::LookupCombo(db::DataSet* list, const QString& keyField, const QList<db::LookupColumn>& columns,
+                         QWidget* parent)
+    : QComboBox(parent), list_(list), model_(new db::DataSetModel(list, this)), popup_(new QTableView) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    QList<db::GridColumn> cols;
+    int keyColumn = -1;
+    for (const db::LookupColumn& lc : columns) {
+        db::GridColumn c;
+        c.field = lc.field;
+        c.caption = lc.caption;
+        c.chars = lc.chars;
+        if (lc.field.compare(keyField, Qt::CaseInsensitive) == 0) keyColumn = int(cols.size());
+        cols << c;
+    }
+    if (keyColumn < 0) {
+        keyColumn = int(cols.size());
+        db::GridColumn c;
+        c.field = keyField;
+        c.visible = false;
+        cols << c;
+    }
+    model_->setColumns(cols);
+    model_->setEditable(false);
+    setModel(model_);
+    setModelColumn(keyColumn);
+    popup_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    popup_->setSelectionMode(QAbstractItemView::SingleSelection);
+    popup_->verticalHeader()->hide();
+    popup_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    popup_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    popup_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setView(popup_);
+    const int cw = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int i = 0; i < cols.size(); ++i) {
+        if (!cols[i].visible)
+            popup_->setColumnHidden(i, true);
+        else if (cols[i].chars > 0)
+            popup_->setColumnWidth(i, cols[i].chars * cw + 6);
+    }
+    setMaxVisibleItems(12); // drops down with a fixed height
+    lineEdit()->installEventFilter(this);
+}
+
+void LookupCombo::showPopup() {
+    int w = popup_->verticalScrollBar()->sizeHint().width() + 4;
+    for (int i = 0; i < model_->columnCount(); ++i)
+        if (!popup_->isColumnHidden(i)) w += popup_->columnWidth(i);
+    popup_->setMinimumWidth(w);
+    open_ = true;
+    QComboBox::showPopup();
+}
+
+void LookupCombo::hidePopup() {
+    const bool wasOpen = open_;
+    open_ = false;
+    QComboBox::hidePopup();
+    if (!wasOpen) return;
+    if (list_ && currentIndex() >= 0 && currentIndex() < list_->recordCount()) {
+        try {
+            list_->moveTo(currentIndex());
+        } catch (const db::Error& e) {
+            dialogs::error(e.message(), this);
+        }
+    }
+    Q_EMIT closedUp();
+}
+
+void LookupCombo::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier) {
+        setCurrentIndex(-1);
+        clearEditText();
+        return;
+    }
+    QComboBox::keyPressEvent(e);
+}
+
+bool LookupCombo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
+        Q_EMIT doubleClicked();
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+// --- Grid ---------------------------------------------------------------------
+
+DBGrid::DBGrid(QWidget* parent)
+    : QWidget(parent), model_(new db::DataSetModel(nullptr, this)), view_(new GridView(this)),
+      footer_(new FooterBar(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view_);
+    layout->addWidget(footer_);
+    footer_->hide();
+    setFocusProxy(view_);
+
+    // Rows inserted or removed by the data set move the view's current index; that
+    // move must not be sent back to the data set in the middle of its operation.
+    // These run before the view's own handlers, so they are connected first.
+    for (auto sig : {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsAboutToBeRemoved})
+        connect(model_, sig, this, [this] { ++modelChanging_; });
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { ++modelChanging_; });
+    view_->setObjectName(QStringLiteral("view"));
+    view_->setModel(model_);
+    for (auto sig : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model_, sig, this, [this] { --modelChanging_; });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { --modelChanging_; });
+    view_->setItemDelegate(new CellDelegate(this, view_));
+    view_->setWordWrap(false);
+    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view_->setTabKeyNavigation(false);
+    // Uniform rows: the header never measures 100,000 rows.
+    QHeaderView* vh = view_->verticalHeader();
+    vh->setSectionResizeMode(QHeaderView::Fixed);
+    vh->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    vh->hide();
+    QHeaderView* hh = view_->horizontalHeader();
+    hh->setSectionsClickable(true);
+    hh->setHighlightSections(false);
+    hh->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view_->installEventFilter(this);
+    view_->viewport()->installEventFilter(this);
+    setReadOnly(false);
+
+    connect(hh, &QHeaderView::sectionClicked, this, &DBGrid::headerClicked);
+    connect(hh, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (frozen_ && logical < frozenCount_) frozen_->setColumnWidth(logical, size);
+        updateFrozenGeometry();
+        footer_->update();
+    });
+    connect(hh, &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
+    connect(vh, &QHeaderView::geometriesChanged, footer_, qOverload<>(&QWidget::update));
+    connect(model_, &db::DataSetModel::currentRowChanged, this, &DBGrid::syncFromDataSet);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &DBGrid::viewCurrentChanged);
+    connect(view_, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { Q_EMIT rowDoubleClicked(i.row()); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        invalidateFooter();
+        applyColumnSettings();
+    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &DBGrid::invalidateFooter);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &DBGrid::invalidateFooter);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &DBGrid::invalidateFooter);
+}
+
+DBGrid::~DBGrid() = default;
+
+QTableView* DBGrid::view() const {
+    return view_;
+}
+
+void DBGrid::setDataSet(db::DataSet* ds) {
+    model_->setDataSet(ds);
+    applyColumnSettings();
+    invalidateFooter();
+    if (ds && ds->isActive()) syncFromDataSet(ds->recNo());
+}
+
+void DBGrid::setColumns(const QList<db::GridColumn>& columns) {
+    model_->setColumns(columns);
+    applyColumnSettings();
+    invalidateFooter();
+    bool anyFooter = false;
+    for (const db::GridColumn& c : columns)
+        anyFooter = anyFooter || c.footer != db::FooterKind::None;
+    if (anyFooter) setFooterVisible(true);
+}
+
+int DBGrid::charWidth() const {
+    return view_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+}
+
+void DBGrid::applyColumnWidth(int column) {
+    const db::GridColumn c = columns().value(column);
+    const db::Field* f = model_->fieldAt(column);
+    if (c.width > 0)
+        view_->setColumnWidth(column, c.width);
+    else if (c.chars > 0)
+        setColumnWidthChars(column, c.chars);
+    else if (f && f->displayWidth > 0)
+        view_->setColumnWidth(column, f->displayWidth);
+}
+
+void DBGrid::applyColumnSettings() {
+    const QList<db::GridColumn> cols = columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        view_->setColumnHidden(i, !cols[i].visible);
+        applyColumnWidth(i);
+    }
+    updateFrozen();
+    footer_->update();
+}
+
+void DBGrid::setColumnVisible(const QString& fieldName, bool visible) {
+    const int c = columnOf(fieldName);
+    if (c < 0) return;
+    QList<db::GridColumn> cols = model_->columns();
+    if (c < cols.size()) {
+        cols[c].visible = visible; // kept in the configuration so a requery keeps it
+        const QSignalBlocker block(model_);
+        model_->setColumns(cols);
+        view_->reset();
+    }
+    view_->setColumnHidden(c, !visible);
+    updateFrozen();
+    footer_->update();
+}
+
+bool DBGrid::isColumnVisible(int column) const {
+    return column >= 0 && column < columnCount() && !view_->isColumnHidden(column);
+}
+
+QList<int> DBGrid::visibleColumns() const {
+    QList<int> out;
+    const QHeaderView* hh = view_->horizontalHeader();
+    for (int v = 0; v < hh->count(); ++v) {
+        const int logical = hh->logicalIndex(v);
+        if (!view_->isColumnHidden(logical)) out << logical;
+    }
+    return out;
+}
+
+void DBGrid::setColumnWidthChars(int column, int chars) {
+    view_->setColumnWidth(column, chars * charWidth() + 6);
+}
+
+int DBGrid::columnWidthChars(int column) const {
+    return qRound(double(view_->columnWidth(column) - 6) / charWidth());
+}
+
+void DBGrid::setColumnCaption(int column, const QString& caption) {
+    QList<db::GridColumn> cols = model_->columns();
+    if (column < 0 || column >= cols.size()) return;
+    cols[column].caption = caption;
+    const QSignalBlocker block(model_);
+    model_->setColumns(cols);
+    view_->horizontalHeader()->viewport()->update();
+}
+
+void DBGrid::setReadOnly(bool on) {
+    readOnly_ = on;
+    model_->setEditable(!on);
+    const auto triggers = on ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked;
+    view_->setEditTriggers(triggers);
+    if (frozen_) frozen_->setEditTriggers(triggers);
+}
+
+void DBGrid::setRowSelect(bool on) {
+    rowSelect_ = on;
+    const auto b = on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems;
+    view_->setSelectionBehavior(b);
+    if (frozen_) frozen_->setSelectionBehavior(b);
+}
+
+void DBGrid::setMultiSelect(bool on) {
+    multiSelect_ = on;
+    const auto m = on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
+    view_->setSelectionMode(m);
+    if (frozen_) frozen_->setSelectionMode(m);
+}
+
+QList<int> DBGrid::selectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex& i : view_->selectionModel()->selectedIndexes())
+        if (!rows.contains(i.row())) rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void DBGrid::setRowNumbers(bool on) {
+    view_->verticalHeader()->setVisible(on);
+    updateFrozenGeometry();
+    footer_->update();
+}
+
+void DBGrid::setHeaderVisible(bool on) {
+    view_->horizontalHeader()->setVisible(on);
+    if (frozen_) frozen_->horizontalHeader()->setVisible(on);
+    updateFrozenGeometry();
+}
+
+void DBGrid::setFocusedRowColors(const QColor& background, const QColor& text) {
+    focusBackground_ = background;
+    focusText_ = text;
+    view_->viewport()->update();
+}
+
+void DBGrid::setFooterVisible(bool on) {
+    footer_->setVisible(on);
+}
+
+bool DBGrid::isFooterVisible() const {
+    return !footer_->isHidden();
+}
+
+int DBGrid::currentRow() const {
+    return view_->currentIndex().row();
+}
+
+int DBGrid::currentColumn() const {
+    return view_->currentIndex().column();
+}
+
+void DBGrid::setCurrentColumn(int column) {
+    const int row = qMax(0, currentRow());
+    if (row >= model_->rowCount() || column < 0 || column >= columnCount()) return;
+    view_->selectionModel()->setCurrentIndex(model_->index(row, column),
+                                             rowSelect_ ? QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows
+                                                        : QItemSelectionModel::ClearAndSelect);
+}
+
+// --- Current row: the grid follows the data set and moves it ---------------
+
+void DBGrid::syncFromDataSet(int row) {
+    if (syncing_) return;
+    const QModelIndex cur = view_->currentIndex();
+    if (row < 0 || row >= model_->rowCount()) {
+        Q_EMIT currentRowChanged(-1);
+        return;
+    }
+    if (cur.row() != row) {
+        int col = cur.isValid() ? cur.column() : -1;
+        if (col < 0 || view_->isColumnHidden(col)) col = visibleColumns().value(0, 0);
+        const QModelIndex idx = model_->index(row, col);
+        syncing_ = true;
+        view_->selectionModel()->setCurrentIndex(idx, rowSelect_ ? QItemSelectionModel::ClearAndSelect |
+                                                                       QItemSelectionModel::Rows
+                                                                 : QItemSelectionModel::ClearAndSelect);
+        syncing_ = false;
+        view_->scrollTo(idx);
+    }
+    if (focusBackground_.isValid()) {
+        view_->viewport()->update();
+        if (frozen_) frozen_->viewport()->update();
+    }
+    Q_EMIT currentRowChanged(row);
+}
+
+void DBGrid::viewCurrentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (focusBackground_.isValid() && current.row() != previous.row()) {
+        view_->viewport()->update();
+        if (frozen_) frozen_->viewport()->update();
+    }
+    db::DataSet* ds = dataSet();
+    if (syncing_ || modelChanging_ > 0 || !ds || !ds->isActive() || !current.isValid() ||
+        current.row() == ds->recNo())
+        return;
+    syncing_ = true;
+    bool failed = false;
+    try {
+        ds->moveTo(current.row()); // posts an edited row first
+    } catch (const db::Abort&) {
+        failed = true;
+    } catch (const db::Error& e) {
+        failed = true;
+        dialogs::error(e.message(), this);
+    }
+    syncing_ = false;
+    if (failed) {
+        // Stay on the row that could not be left; the view is mid-update, so later.
+        QMetaObject::invokeMethod(
+            this, [this] { syncFromDataSet(dataSet() ? dataSet()->recNo() : -1); }, Qt::QueuedConnection);
+        return;
+    }
+    Q_EMIT currentRowChanged(current.row());
+}
+
+void DBGrid::headerClicked(int section) {
+    db::DataSet* ds = dataSet();
+    const db::Field* f = model_->fieldAt(section);
+    if (!sortOnClick_ || !ds || !ds->isActive() || !f) return;
+    const bool ascending =
+        ds->sortField().compare(f->fieldName(), Qt::CaseInsensitive) == 0 ? !ds->sortAscending() : true;
+    try {
+        ds->setSort(f->fieldName(), ascending);
+    } catch (const db::Abort&) {
+        return;
+    } catch (const db::Error& e) {
+        dialogs::error(e.message(), this);
+        return;
+    }
+    QHeaderView* hh = view_->horizontalHeader();
+    hh->setSortIndicatorShown(true);
+    hh->setSortIndicator(section, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+// --- Footer -------------------------------------------------------------------
+
+QString DBGrid::formatFooter(double value, const QString& format) {
+    if (format.isEmpty()) return db::Field::format(value, db::FieldKind::Float, {});
+    int start = -1;
+    for (int i = 0; i < format.size() && start < 0; ++i)
+        if (format[i] == QLatin1Char('0') || format[i] == QLatin1Char('#')) start = i;
+    if (start < 0) return format;
+    while (start > 0 && (format[start - 1] == QLatin1Char(',') || format[start - 1] == QLatin1Char('.')))
+        --start;
+    int end = start;
+    while (end < format.size() && QStringLiteral("0#.,").contains(format[end]))
+        ++end;
+    return format.left(start) +
+           db::Field::format(value, db::FieldKind::Float, format.mid(start, end - start)) + format.mid(end);
+}
+
+void DBGrid::invalidateFooter() {
+    footerDirty_ = true;
+    footer_->update();
+}
+
+void DBGrid::computeFooter() const {
+    const QList<db::GridColumn> cols = columns();
+    footerCache_.assign(size_t(cols.size()), QString());
+    footerDirty_ = false;
+    const db::DataSet* ds = dataSet();
+    const int rows = ds && ds->isActive() ? ds->recordCount() : 0;
+    for (int c = 0; c < cols.size(); ++c) {
+        const db::GridColumn& col = cols[c];
+        if (col.footer == db::FooterKind::Count) {
+            footerCache_[size_t(c)] =
+                col.footerFormat.isEmpty() ? QString::number(rows) : formatFooter(rows, col.footerFormat);
+        } else if (col.footer == db::FooterKind::Sum) {
+            double sum = 0;
+            if (const db::Field* f = model_->fieldAt(c)) {
+                const int fi = f->index();
+                for (int r = 0; r < rows; ++r) {
+                    const QVariant v = ds->valueAt(r, fi);
+                    if (!v.isNull() && v.isValid()) sum += v.toDouble(); // empty cells are left out
+                }
+            }
+            footerCache_[size_t(c)] = formatFooter(sum, col.footerFormat);
+        }
+    }
+}
+
+QString DBGrid::footerText(int column) const {
+    if (footerDirty_ || footerCache_.size() != size_t(columnCount())) computeFooter();
+    if (column < 0 || size_t(column) >= footerCache_.size()) return {};
+    return footerCache_[size_t(column)];
+}
+
+// --- Frozen columns -----------------------------------------------------------
+
+void DBGrid::setFrozenColumns(int count) {
+    frozenCount_ = qMax(0, count);
+    if (frozenCount_ > 0 && !frozen_) {
+        frozen_ = new QTableView(view_);
+        frozen_->setObjectName(QStringLiteral("frozenView"));
+        frozen_->setModel(model_);
+        frozen_->setSelectionModel(view_->selectionModel());
+        frozen_->setItemDelegate(new CellDelegate(this, frozen_));
+        frozen_->setFocusPolicy(Qt::NoFocus);
+        frozen_->verticalHeader()->hide();
+        frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        frozen_->verticalHeader()->setDefaultSectionSize(view_->verticalHeader()->defaultSectionSize());
+        frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        frozen_->horizontalHeader()->setHighlightSections(false);
+        frozen_->horizontalHeader()->setSectionsClickable(true);
+        frozen_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setWordWrap(false);
+        frozen_->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+        frozen_->setEditTriggers(view_->editTriggers());
+        frozen_->setSelectionBehavior(view_->selectionBehavior());
+        frozen_->setSelectionMode(view_->selectionMode());
+        frozen_->installEventFilter(this);
+        frozen_->viewport()->installEventFilter(this);
+        view_->viewport()->stackUnder(frozen_);
+        connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, view_->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(view_->verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, this, &DBGrid::headerClicked);
+        connect(frozen_, &QAbstractItemView::doubleClicked, this,
+                [this](const QModelIndex& i) { Q_EMIT rowDoubleClicked(i.row()); });
+    }
+    if (frozen_) frozen_->setVisible(frozenCount_ > 0);
+    updateFrozen();
+}
+
+void DBGrid::updateFrozen() {
+    if (!frozen_ || frozenCount_ == 0) return;
+    for (int c = 0; c < columnCount(); ++c) {
+        frozen_->setColumnHidden(c, c >= frozenCount_ || view_->isColumnHidden(c));
+        if (c < frozenCount_) frozen_->setColumnWidth(c, view_->columnWidth(c));
+    }
+    updateFrozenGeometry();
+}
+
+void DBGrid::updateFrozenGeometry() {
+    if (!frozen_ || frozenCount_ == 0) return;
+    const int left =
+        view_->frameWidth() + (view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0);
+    frozen_->setGeometry(left, view_->frameWidth(), view_->frozenWidth(),
+                         view_->viewport()->height() + (view_->horizontalHeader()->isVisible()
+                                                            ? view_->horizontalHeader()->height()
+                                                            : 0));
+}
+
+// --- Keyboard -----------------------------------------------------------------
+
+void DBGrid::editorCreated(QWidget* editor, int) const {
+    editor_ = editor;
+    editor->installEventFilter(const_cast<DBGrid*>(this));
+    if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit())
+        combo->lineEdit()->installEventFilter(const_cast<DBGrid*>(this));
+}
+
+QWidget* DBGrid::activeEditor() const {
+    QWidget* e = editor_;
+    if (!e) return nullptr;
+    return viewOf(e) && e->isVisible() ? e : nullptr;
+}
+
+QAbstractItemView* DBGrid::viewOf(QWidget* editor) const {
+    if (!editor || !editor->parentWidget()) return nullptr;
+    if (editor->parentWidget() == view_->viewport()) return view_;
+    if (frozen_ && editor->parentWidget() == frozen_->viewport()) return frozen_;
+    return nullptr;
+}
+
+void DBGrid::moveToNextColumn() {
+    const QModelIndex cur = view_->currentIndex();
+    QWidget* editor = activeEditor();
+    if (editor) {
+        QAbstractItemView* v = viewOf(editor);
+        QAbstractItemDelegate* d = v->itemDelegate();
+        Q_EMIT d->commitData(editor);
+        Q_EMIT d->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    const QModelIndex next = view_->nextCell(cur);
+    if (!next.isValid()) return;
+    view_->selectionModel()->setCurrentIndex(next, rowSelect_ ? QItemSelectionModel::ClearAndSelect |
+                                                                    QItemSelectionModel::Rows
+                                                              : QItemSelectionModel::ClearAndSelect);
+    if (view_->currentIndex() != next) return; // the row could not be left
+    view_->scrollTo(next);
+    if (editor && (model_->flags(next) & Qt::ItemIsEditable)) {
+        if (frozen_ && next.column() < frozenCount_)
+            frozen_->edit(next);
+        else
+            view_->edit(next);
+    }
+}
+
+void DBGrid::insertRow() {
+    db::DataSet* ds = dataSet();
+    if (!ds || !ds->isActive() || ds->isReadOnly()) return;
+    try {
+        ds->insert();
+    } catch (const db::Abort&) {
+    } catch (const db::Error& e) {
+        dialogs::error(e.message(), this);
+    }
+}
+
+void DBGrid::deleteRow() {
+    db::DataSet* ds = dataSet();
+    if (!ds || !ds->isActive() || ds->isReadOnly() || ds->isEmpty()) return;
+    if (confirmDelete_ && !dialogs::warningOkCancel(QStringLiteral("您确定要删除当前记录吗?"), this)) return;
+    try {
+        ds->deleteRecord();
+    } catch (const db::Abort&) {
+    } catch (const db::Error& e) {
+        dialogs::error(e.message(), this);
+    }
+}
+
+bool DBGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    auto* ke = static_cast<QKeyEvent*>(event);
+    const bool inEditor = watched != view_ && watched != view_->viewport() && watched != frozen_ &&
+                          (!frozen_ || watched != frozen_->viewport());
+    if (onKeyPress) {
+        QChar key = keyChar(ke);
+        if (!key.isNull()) {
+            onKeyPress(key);
+            if (key.isNull()) return true;
+        }
+    }
+    if (isEnter(ke) && enterNext_) {
+        // An open drop-down takes Enter as the choice of its row.
+        if (auto* combo = qobject_cast<QComboBox*>(inEditor ? editor_.data() : nullptr);
+            combo && combo->view()->isVisible())
+            return false;
+        moveToNextColumn();
+        return true;
+    }
+    if (inEditor || readOnly_) return false;
+    if (ke->key() == Qt::Key_Insert && ke->modifiers() == Qt::NoModifier && allowInsert_) {
+        insertRow();
+        return true;
+    }
+    if (ke->key() == Qt::Key_Delete && ke->modifiers() == Qt::ControlModifier && allowDelete_) {
+        deleteRow();
+        return true;
+    }
+    return false;
+}
+
+} // namespace grid

@@ -1,0 +1,192 @@
+#pragma once
+
+#include "dbui/DataSetModel.h"
+
+#include <QColor>
+#include <QComboBox>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QTableView;
+
+namespace grid {
+
+class DBGrid;
+class FooterBar;
+class GridView;
+
+// The in-cell editors of a grid: text, number, date and look-up list, chosen per
+// column by GridColumn::editor (or by the field's kind).
+class CellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    CellDelegate(DBGrid* grid, QObject* parent);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // Paints the focused row in the grid's focused-row colours.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    db::CellEditor editorKind(int column) const;
+    DBGrid* grid_;
+};
+
+// Drop-down list editor over a data set: shows several columns of the list, writes
+// the key column's text. Typing completes from the list; Delete clears the box.
+class LookupCombo : public QComboBox {
+    Q_OBJECT
+public:
+    LookupCombo(db::DataSet* list, const QString& keyField, const QList<db::LookupColumn>& columns,
+                QWidget* parent = nullptr);
+    void hidePopup() override;
+    void showPopup() override;
+    db::DataSet* list() const { return list_; }
+
+Q_SIGNALS:
+    // The list closed; when a row was chosen it is the list's current row.
+    void closedUp();
+    void doubleClicked();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<db::DataSet> list_;
+    db::DataSetModel* model_;
+    QTableView* popup_;
+    bool open_ = false;
+};
+
+// The data grid of every list, editor, document and report window: a table view
+// over a data set (rows read in place, nothing copied) with column captions, widths,
+// display formats, hidden and frozen columns, sorting by a header click, a footer
+// row of sums and counts, in-cell editors, a tick column and row numbers.
+class DBGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit DBGrid(QWidget* parent = nullptr);
+    ~DBGrid() override;
+
+    // --- Data and columns ---------------------------------------------------
+    void setDataSet(db::DataSet* ds);
+    db::DataSet* dataSet() const { return model_->dataSet(); }
+    db::DataSetModel* model() const { return model_; }
+    QTableView* view() const;
+    // Columns to show, in order; an empty list shows every visible field.
+    void setColumns(const QList<db::GridColumn>& columns);
+    QList<db::GridColumn> columns() const { return model_->effectiveColumns(); }
+    int columnOf(const QString& fieldName) const { return model_->columnOf(fieldName); }
+    int columnCount() const { return model_->columnCount(); }
+    void setColumnVisible(const QString& fieldName, bool visible);
+    bool isColumnVisible(int column) const;
+    // Shown columns in their on-screen order.
+    QList<int> visibleColumns() const;
+    // Widths in characters of the grid's font, as the settings files keep them.
+    void setColumnWidthChars(int column, int chars);
+    int columnWidthChars(int column) const;
+    void setColumnCaption(int column, const QString& caption);
+
+    // --- Behaviour ----------------------------------------------------------
+    void setReadOnly(bool on);
+    bool isReadOnly() const { return readOnly_; }
+    void setRowSelect(bool on); // the focused row is selected whole
+    void setMultiSelect(bool on);
+    QList<int> selectedRows() const;
+    void setSortOnHeaderClick(bool on) { sortOnClick_ = on; }
+    void setRowNumbers(bool on);
+    void setHeaderVisible(bool on);
+    void setFrozenColumns(int count);
+    int frozenColumns() const { return frozenCount_; }
+    // Colours of the focused row; invalid colours switch it off.
+    void setFocusedRowColors(const QColor& background, const QColor& text);
+    // Enter moves to the next column (to the next row's first after the last).
+    void setEnterMovesToNextColumn(bool on) { enterNext_ = on; }
+    // Insert inserts a row before the focused one; Ctrl+Delete deletes it.
+    void setAllowInsert(bool on) { allowInsert_ = on; }
+    void setAllowDelete(bool on, bool confirm = true) {
+        allowDelete_ = on;
+        confirmDelete_ = confirm;
+    }
+
+    int currentRow() const;
+    int currentColumn() const;
+    void setCurrentColumn(int column);
+    // Commits an open cell editor and moves to the next column; opens the editor
+    // there when one was open. What Enter does in a cell editor of a window whose
+    // Enter moves to the next control.
+    void moveToNextColumn();
+    // The cell editor open in the grid, or nullptr.
+    QWidget* activeEditor() const;
+
+    // --- Footer -------------------------------------------------------------
+    void setFooterVisible(bool on);
+    bool isFooterVisible() const;
+    QString footerText(int column) const;
+    QString footerText(const QString& fieldName) const { return footerText(columnOf(fieldName)); }
+    // "记录数：0" with 12 gives "记录数：12"; a format without digits is shown as it is.
+    static QString formatFooter(double value, const QString& format);
+
+    // Runs for every key typed in the grid or one of its cell editors before the
+    // grid acts on it; setting the key to a null character swallows it.
+    std::function<void(QChar& key)> onKeyPress;
+
+Q_SIGNALS:
+    void rowDoubleClicked(int row);
+    // A look-up editor's list closed; its value is already in the cell.
+    void lookupCloseUp(int column);
+    void editorDoubleClicked(int column);
+    void currentRowChanged(int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class CellDelegate;
+    friend class FooterBar;
+    friend class GridView;
+    void applyColumnSettings();
+    void applyColumnWidth(int column);
+    void syncFromDataSet(int row);
+    void viewCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+    void headerClicked(int section);
+    void invalidateFooter();
+    void computeFooter() const;
+    void updateFrozen();
+    void updateFrozenGeometry();
+    void insertRow();
+    void deleteRow();
+    void editorCreated(QWidget* editor, int column) const;
+    QAbstractItemView* viewOf(QWidget* editor) const;
+    int charWidth() const;
+
+    db::DataSetModel* model_;
+    GridView* view_;
+    QTableView* frozen_ = nullptr;
+    FooterBar* footer_;
+    int frozenCount_ = 0;
+    bool readOnly_ = false;
+    bool rowSelect_ = false;
+    bool multiSelect_ = false;
+    bool sortOnClick_ = true;
+    bool enterNext_ = false;
+    bool allowInsert_ = false;
+    bool allowDelete_ = false;
+    bool confirmDelete_ = true;
+    bool syncing_ = false;
+    int modelChanging_ = 0;
+    QColor focusBackground_;
+    QColor focusText_;
+    mutable std::vector<QString> footerCache_;
+    mutable bool footerDirty_ = true;
+    mutable QPointer<QWidget> editor_;
+};
+
+} // namespace grid

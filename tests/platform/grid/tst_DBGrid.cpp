@@ -1,0 +1,351 @@
+#include "db/Connection.h"
+#include "grid/DBGrid.h"
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+using namespace db;
+using grid::DBGrid;
+
+namespace {
+
+const char* kSchema = R"(
+CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, fCode TEXT(10) COLLATE NOCASE,
+  fQty DECIMAL(10,2), fMoney DECIMAL(18,2), fDate DATETIME, fOn BOOLEAN NOT NULL DEFAULT 0);
+INSERT INTO t (fCode, fQty, fMoney, fDate) VALUES ('B', 1.5, 10.25, '2024-03-01 00:00:00');
+INSERT INTO t (fCode, fQty, fMoney, fDate) VALUES ('A', NULL, 2.5, '2024-03-02 00:00:00');
+INSERT INTO t (fCode, fQty, fMoney, fDate) VALUES ('C', 5, NULL, NULL);
+INSERT INTO t (fCode, fQty, fMoney, fDate) VALUES (NULL, NULL, NULL, NULL);
+CREATE TABLE tproduct (fCode TEXT(10), fName TEXT(20));
+INSERT INTO tproduct VALUES ('P1', '螺丝'), ('P2', '螺母');
+)";
+
+QList<GridColumn> lineColumns() {
+    return {
+        {.field = "fCode", .caption = "代码", .footer = FooterKind::Count, .footerFormat = "记录数：0"},
+        {.field = "fQty",
+         .caption = "数量",
+         .displayFormat = "0.00",
+         .footer = FooterKind::Sum,
+         .footerFormat = "0.00"},
+        {.field = "fMoney", .caption = "金额", .displayFormat = "0.0000", .footer = FooterKind::Sum},
+        {.field = "fDate", .caption = "日期"},
+    };
+}
+
+} // namespace
+
+class TestDBGrid : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    Connection conn;
+    int n = 0;
+
+    std::unique_ptr<DataSet> openT(const QString& order = QStringLiteral("id")) {
+        auto q = std::make_unique<DataSet>(&conn);
+        q->setSql(QStringLiteral("select * from t order by ") + order);
+        q->open();
+        return q;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { dialogs::testing::enable(); }
+
+    void init() {
+        conn.close();
+        const QString path = dir.filePath(QStringLiteral("g%1.db").arg(++n));
+        sqlite3* h = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &h);
+        sqlite3_exec(h, kSchema, nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        conn.open(path, QString());
+        dialogs::testing::clear();
+    }
+
+    void footerFormats_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("count") << 12.0 << "记录数：0"
+                               << "记录数：12";
+        QTest::newRow("text only") << 3.0 << "合计："
+                                   << "合计：";
+        QTest::newRow("money") << 1234.5 << "0.00"
+                               << "1234.50";
+        QTest::newRow("price") << 2.0 << "0.0000"
+                               << "2.0000";
+        QTest::newRow("grouped") << 1234567.891 << "#,##0.00"
+                                 << "1,234,567.89";
+        QTest::newRow("default") << 2.5 << ""
+                                 << "2.5";
+        QTest::newRow("suffix") << 3.0 << "0 张"
+                                << "3 张";
+    }
+    void footerFormats() {
+        QFETCH(double, value);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(DBGrid::formatFooter(value, format), text);
+    }
+
+    // Sums leave empty cells out; the count counts rows; both follow edits and filters.
+    void footerFollowsTheRows() {
+        auto q = openT();
+        DBGrid g;
+        g.setDataSet(q.get());
+        g.setColumns(lineColumns());
+        QVERIFY(g.isFooterVisible());
+        QCOMPARE(g.footerText(QStringLiteral("fCode")), QStringLiteral("记录数：4"));
+        QCOMPARE(g.footerText(QStringLiteral("fQty")), QStringLiteral("6.50"));
+        QCOMPARE(g.footerText(QStringLiteral("fMoney")), QStringLiteral("12.75"));
+        QCOMPARE(g.footerText(QStringLiteral("fDate")), QString());
+
+        q->moveTo(3);
+        q->edit();
+        q->fieldByName(QStringLiteral("fQty"))->setValue(1);
+        QCOMPARE(g.footerText(QStringLiteral("fQty")), QStringLiteral("7.50"));
+        q->post();
+        q->append();
+        q->fieldByName(QStringLiteral("fQty"))->setValue(2);
+        q->post();
+        QCOMPARE(g.footerText(QStringLiteral("fCode")), QStringLiteral("记录数：5"));
+        QCOMPARE(g.footerText(QStringLiteral("fQty")), QStringLiteral("9.50"));
+
+        q->setFilter(
+            [](const RecordView& r) { return r.string(QStringLiteral("fCode")) == QLatin1String("C"); });
+        QCOMPARE(g.footerText(QStringLiteral("fCode")), QStringLiteral("记录数：1"));
+        QCOMPARE(g.footerText(QStringLiteral("fQty")), QStringLiteral("5.00"));
+
+        // A hidden column keeps its place but shows no footer cell.
+        g.setColumnVisible(QStringLiteral("fMoney"), false);
+        QVERIFY(!g.isColumnVisible(g.columnOf(QStringLiteral("fMoney"))));
+        QCOMPARE(g.visibleColumns(), (QList<int>{0, 1, 3}));
+    }
+
+    void cellsShowDisplayFormats() {
+        auto q = openT();
+        DBGrid g;
+        g.setDataSet(q.get());
+        g.setColumns(lineColumns());
+        QCOMPARE(g.model()->index(0, 1).data().toString(), QStringLiteral("1.50"));
+        QCOMPARE(g.model()->index(0, 2).data().toString(), QStringLiteral("10.2500"));
+        QCOMPARE(g.model()->index(0, 3).data().toString(), QStringLiteral("2024-03-01"));
+        QCOMPARE(g.model()->index(1, 1).data().toString(), QString());
+        QCOMPARE(g.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("数量"));
+        QCOMPARE(g.model()->headerData(2, Qt::Vertical).toString(), QStringLiteral("3"));
+        g.setColumnWidthChars(0, 17);
+        QCOMPARE(g.columnWidthChars(0), 17);
+    }
+
+    void headerClickSorts() {
+        auto q = openT();
+        DBGrid g;
+        g.setDataSet(q.get());
+        g.setColumns(lineColumns());
+        g.resize(500, 300);
+        g.show();
+        QHeaderView* hh = g.view()->horizontalHeader();
+        const auto clickHeader = [&](int section) {
+            QTest::mouseClick(hh->viewport(), Qt::LeftButton, {},
+                              QPoint(hh->sectionViewportPosition(section) + 5, hh->height() / 2));
+        };
+        clickHeader(0);
+        QCOMPARE(q->sortField(), QStringLiteral("fCode"));
+        QVERIFY(q->sortAscending());
+        QCOMPARE(g.model()->index(1, 0).data().toString(), QStringLiteral("A"));
+        clickHeader(0);
+        QVERIFY(!q->sortAscending());
+        QCOMPARE(g.model()->index(0, 0).data().toString(), QStringLiteral("C"));
+        QCOMPARE(hh->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
+
+    // The grid's focused row and the data set's current row move together.
+    void currentRowFollowsTheDataSet() {
+        auto q = openT();
+        DBGrid g;
+        g.setRowSelect(true);
+        g.setDataSet(q.get());
+        g.setColumns(lineColumns());
+        q->moveTo(2);
+        QCOMPARE(g.currentRow(), 2);
+        g.view()->setCurrentIndex(g.model()->index(1, 0));
+        QCOMPARE(q->recNo(), 1);
+        QCOMPARE(g.selectedRows(), QList<int>{1});
+
+        // A row whose post is refused keeps the focus.
+        q->fieldByName(QStringLiteral("fQty"))->onValidate = [](Field& f) {
+            if (f.asFloat() < 0) {
+                dialogs::message(QStringLiteral("数量不能为负"));
+                throw Abort();
+            }
+        };
+        q->beforePost = [](DataSet& ds) {
+            if (ds.fieldByName(QStringLiteral("fCode"))->asString() == QLatin1String("X")) {
+                dialogs::message(QStringLiteral("代码不对"));
+                throw Abort();
+            }
+        };
+        q->edit();
+        q->fieldByName(QStringLiteral("fCode"))->setValue(QStringLiteral("X"));
+        g.view()->setCurrentIndex(g.model()->index(3, 0));
+        QCOMPARE(dialogs::testing::lastText(), QStringLiteral("代码不对"));
+        QCOMPARE(q->recNo(), 1);
+        QTRY_COMPARE(g.currentRow(), 1);
+    }
+
+    void tickColumnIsWrittenAtOnce() {
+        auto q = openT();
+        DBGrid g;
+        g.setDataSet(q.get());
+        g.setColumns({{.field = "fOn", .caption = "选择", .checkBox = true, .postAtOnce = true},
+                      {.field = "fCode", .caption = "代码", .readOnly = true}});
+        const QModelIndex tick = g.model()->index(2, 0);
+        QVERIFY(g.model()->flags(tick) & Qt::ItemIsUserCheckable);
+        QVERIFY(!(g.model()->flags(g.model()->index(2, 1)) & Qt::ItemIsEditable));
+        QVERIFY(g.model()->setData(tick, Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(q->state(), DataSetState::Browse);
+        QCOMPARE(conn.scalar(QStringLiteral("select fOn from t where fCode = 'C'")).toInt(), 1);
+    }
+
+    // Enter commits the cell and moves to the next column, then to the next row.
+    void enterMovesToTheNextColumn() {
+        auto q = openT();
+        DBGrid g;
+        g.setDataSet(q.get());
+        g.setColumns(lineColumns());
+        g.setColumnVisible(QStringLiteral("fMoney"), false);
+        g.setEnterMovesToNextColumn(true);
+        QList<QChar> seen;
+        g.onKeyPress = [&](QChar& key) { seen << key; };
+        g.resize(500, 300);
+        g.show();
+        QApplication::setActiveWindow(&g);
+        g.view()->setFocus();
+        g.view()->setCurrentIndex(g.model()->index(0, 1));
+        QTest::keyClick(g.view(), Qt::Key_F2); // open the editor
+        auto* editor = qobject_cast<QLineEdit*>(g.activeEditor());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("3.456"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(q->fieldByName(QStringLiteral("fQty"))->asFloat(), 3.46);
+        QCOMPARE(g.currentColumn(), 3); // the hidden column is passed over
+        QVERIFY(g.activeEditor());
+        QVERIFY(seen.contains(QLatin1Char('\r')));
+        QTest::keyClick(g.activeEditor(), Qt::Key_Return);
+        QCOMPARE(g.currentRow(), 1);
+        QCOMPARE(g.currentColumn(), 0);
+        QCOMPARE(q->recNo(), 1);
+        QCOMPARE(conn.scalar(QStringLiteral("select fQty from t where fCode = 'B'")).toDouble(), 3.46);
+    }
+
+    void lookupEditorWritesTheKeyAndMovesTheList() {
+        auto q = openT();
+        DataSet products(&conn);
+        products.setSql(QStringLiteral("select fCode, fName from tproduct order by fCode"));
+        products.open();
+        DBGrid g;
+        g.setDataSet(q.get());
+        g.setColumns({{.field = "fCode",
+                       .caption = "产品代码",
+                       .editor = CellEditor::Lookup,
+                       .editorName = "DBLK_CPCODE",
+                       .lookupList = &products,
+                       .lookupKeyField = "fCode",
+                       .lookupColumns = {{"fCode", "代码", 15}, {"fName", "名称", 20}}},
+                      {.field = "fQty", .caption = "数量"}});
+        QSignalSpy closeUp(&g, &DBGrid::lookupCloseUp);
+        g.resize(500, 300);
+        g.show();
+        QApplication::setActiveWindow(&g);
+        g.view()->setFocus();
+        g.view()->setCurrentIndex(g.model()->index(0, 0));
+        g.view()->edit(g.view()->currentIndex());
+        auto* combo = g.findChild<grid::LookupCombo*>(QStringLiteral("DBLK_CPCODE"));
+        QVERIFY(combo);
+        QCOMPARE(combo->count(), 2);
+        combo->showPopup();
+        combo->setCurrentIndex(1);
+        combo->hidePopup();
+        QCOMPARE(closeUp.count(), 1);
+        QCOMPARE(q->fieldByName(QStringLiteral("fCode"))->asString(), QStringLiteral("P2"));
+        QCOMPARE(products.recNo(), 1);
+        QVERIFY(q->isEditing());
+    }
+
+    void keyboardInsertAndDelete() {
+        auto q = openT();
+        DBGrid g;
+        g.setDataSet(q.get());
+        g.setColumns(lineColumns());
+        g.setAllowInsert(true);
+        g.setAllowDelete(true);
+        g.show();
+        g.view()->setFocus();
+        q->moveTo(1);
+        QTest::keyClick(g.view(), Qt::Key_Insert);
+        QCOMPARE(q->state(), DataSetState::Insert);
+        QCOMPARE(q->recNo(), 1);
+        QCOMPARE(g.currentRow(), 1);
+        q->cancel();
+        QCOMPARE(q->recordCount(), 4);
+
+        dialogs::testing::queueAnswer(dialogs::Button::Cancel);
+        QTest::keyClick(g.view(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(dialogs::testing::lastText(), QStringLiteral("您确定要删除当前记录吗?"));
+        QCOMPARE(q->recordCount(), 4);
+        dialogs::testing::queueAnswer(dialogs::Button::Ok);
+        QTest::keyClick(g.view(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(q->recordCount(), 3);
+        QCOMPARE(conn.scalar(QStringLiteral("select count(*) from t")).toInt(), 3);
+
+        g.setReadOnly(true);
+        QTest::keyClick(g.view(), Qt::Key_Insert);
+        QCOMPARE(q->state(), DataSetState::Browse);
+    }
+
+    void frozenColumnsStayInTheirOwnView() {
+        auto q = openT();
+        DBGrid g;
+        g.setDataSet(q.get());
+        g.setColumns(lineColumns());
+        g.setFrozenColumns(2);
+        g.resize(200, 200);
+        g.show();
+        auto* frozen = g.findChild<QTableView*>(QStringLiteral("frozenView"));
+        QVERIFY(frozen && frozen->isVisible());
+        QVERIFY(!frozen->isColumnHidden(0) && !frozen->isColumnHidden(1));
+        QVERIFY(frozen->isColumnHidden(2) && frozen->isColumnHidden(3));
+        QCOMPARE(frozen->selectionModel(), g.view()->selectionModel());
+        g.view()->horizontalScrollBar()->setValue(g.view()->horizontalScrollBar()->maximum());
+        QCOMPARE(frozen->horizontalHeader()->sectionViewportPosition(0), 0);
+    }
+
+    void focusedRowColours() {
+        auto q = openT();
+        DBGrid g;
+        g.setDataSet(q.get());
+        g.setColumns(lineColumns());
+        g.setRowSelect(true);
+        g.setFocusedRowColors(QColor(255, 255, 128), Qt::red);
+        q->moveTo(1);
+        QStyleOptionViewItem opt;
+        auto* d = static_cast<grid::CellDelegate*>(g.view()->itemDelegate());
+        d->initStyleOption(&opt, g.model()->index(1, 0));
+        QCOMPARE(opt.backgroundBrush.color(), QColor(255, 255, 128));
+        QCOMPARE(opt.palette.color(QPalette::Text), QColor(Qt::red));
+        QStyleOptionViewItem other;
+        d->initStyleOption(&other, g.model()->index(2, 0));
+        QVERIFY(other.backgroundBrush.style() == Qt::NoBrush);
+    }
+};
+
+QTEST_MAIN(TestDBGrid)
+#include "tst_DBGrid.moc"
