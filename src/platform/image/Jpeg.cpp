@@ -1,0 +1,95 @@
+#include "image/Jpeg.h"
+
+#include <QFile>
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace image {
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void onError(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+void onMessage(j_common_ptr) {} // warnings of damaged data are not the user's business
+
+// A longjmp out of libjpeg lands in this function's setjmp, so no object with a
+// destructor may be created here after it: the row buffer comes from libjpeg's own
+// pool and the image lives in the caller.
+bool decodeInto(const unsigned char* data, unsigned long size, jpeg_decompress_struct& info,
+                ErrorManager& err, QImage& out) {
+    if (setjmp(err.jump)) return false;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, size);
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
+    // CMYK and YCCK pictures come out as CMYK; everything else as RGB.
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(&info);
+    const JDIMENSION w = info.output_width, h = info.output_height;
+    // A header may claim any size; refuse what no logo or product picture needs.
+    if (w == 0 || h == 0 || w > 20000 || h > 20000 || qint64(w) * h > 100'000'000) return false;
+    out = QImage(int(w), int(h), cmyk ? QImage::Format_RGB32 : QImage::Format_RGB888);
+    if (out.isNull()) return false;
+    JSAMPARRAY line = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, w * 4, 1);
+    while (info.output_scanline < h) {
+        const int y = int(info.output_scanline);
+        if (cmyk) {
+            jpeg_read_scanlines(&info, line, 1);
+            const unsigned char* row = line[0];
+            QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+            // CMYK JPEG files are nearly always written inverted (Adobe's convention).
+            for (JDIMENSION x = 0; x < w; ++x) {
+                const int c = row[x * 4], m = row[x * 4 + 1], yy = row[x * 4 + 2], k = row[x * 4 + 3];
+                dst[x] = qRgb(c * k / 255, m * k / 255, yy * k / 255);
+            }
+        } else {
+            unsigned char* row = out.scanLine(y);
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+} // namespace
+
+bool isJpeg(const QByteArray& bytes) {
+    return bytes.size() > 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
+}
+
+QImage decodeJpeg(const QByteArray& bytes) {
+    if (!isJpeg(bytes)) return {};
+    jpeg_decompress_struct info{};
+    ErrorManager err{};
+    info.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = onError;
+    err.pub.output_message = onMessage;
+    QImage out;
+    const bool ok = decodeInto(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                               static_cast<unsigned long>(bytes.size()), info, err, out);
+    jpeg_destroy_decompress(&info);
+    if (!ok) return {};
+    return out;
+}
+
+QImage loadJpegFile(const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return decodeJpeg(f.readAll());
+}
+
+QImage decode(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return {};
+    if (isJpeg(bytes)) return decodeJpeg(bytes);
+    return QImage::fromData(bytes);
+}
+
+} // namespace image

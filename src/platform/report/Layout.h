@@ -1,0 +1,102 @@
+#pragma once
+
+#include "report/Report.h"
+
+#include <QFont>
+#include <QHash>
+#include <QVariant>
+
+namespace db {
+class DataSet;
+class Field;
+} // namespace db
+
+namespace report {
+
+// One band printed at a place on a page: for the master-data band with its row
+// of the main data set; aggregates in it run over rows first..last.
+struct Placed {
+    Band* band;
+    int row;
+    double y;      // mm from the top of the paper
+    double height; // mm, after stretching
+    int first;     // rows that aggregates of this band sum up
+    int last;
+};
+
+struct PageRecord {
+    std::vector<Placed> items;
+    int firstRow = 0; // rows of the main data set printed on the page
+    int lastRow = -1;
+};
+
+class Prepared {
+public:
+    std::vector<PageRecord> pages;
+    int rowCount = 0;
+};
+
+// Where a memo's text and values come from while one band is printed.
+struct Context {
+    int row = -1;  // the main data set's row, -1 outside the master-data band
+    int first = 0; // rows of aggregates
+    int last = -1;
+    int page = 0; // 1-based
+    int pages = 0;
+};
+
+// Expands [references] in object texts against the report's data sets:
+// [dataset.field], [field] of the main data set, [SUM(dataset.field)],
+// [COUNT()], [PAGE], [PAGES], [LINE], [DATE], each optionally followed by
+// ":format". "[[" stands for a literal "[".
+class Evaluator {
+public:
+    explicit Evaluator(Report& r);
+
+    QString expand(const QString& text, const QString& format, const Context& c);
+    // The value when the text is exactly one reference (a number, date, bytes...).
+    QVariant singleValue(const QString& text, const Context& c, bool* numeric = nullptr);
+
+private:
+    struct Ref {
+        db::DataSet* ds = nullptr;
+        db::Field* field = nullptr;
+        bool main = false;
+    };
+    Ref resolve(const QString& name);
+    QString evaluate(const QString& expr, const QString& format, const Context& c, QVariant* raw,
+                     bool* numeric);
+
+    Report& report_;
+    db::DataSet* main_ = nullptr;
+    QHash<QString, Ref> refs_;
+};
+
+// Lays a report out into pages and draws them.
+class Layout {
+public:
+    explicit Layout(Report& r) : report_(r), eval_(r) {}
+
+    std::unique_ptr<Prepared> prepare();
+    void render(const Prepared& p, int pageIndex, QPainter& painter, double pxPerMm);
+    QStringList texts(const Prepared& p, int pageIndex);
+    Evaluator& evaluator() { return eval_; }
+    Context context(const Prepared& p, int pageIndex, const Placed& placed) const;
+
+    static QFont font(const FontSpec& spec);
+    // Draws an object as the designer shows it: texts as written, references and all.
+    void drawDesign(Object& o, const QRectF& rect, QPainter& painter, double pxPerMm);
+
+private:
+    double bandHeight(Band& b, const Context& c);
+    void drawObject(Object& o, const QRectF& rect, QPainter& painter, double pxPerMm, const Context& c);
+
+    Report& report_;
+    Evaluator eval_;
+    bool design_ = false;
+};
+
+// Padding between a memo's frame and its text.
+constexpr double kTextPaddingMm = 0.5;
+
+} // namespace report
