@@ -139,7 +139,6 @@ void runScript(db::Connection& c, const QByteArray& script) {
 // notes (5 when switched on); warehouse 31, which every new note names, exists.
 void insertExpectedRows(db::Connection& c) {
     const QString date = today();
-    // A counter row needs a date: the bill number of the first note compares its month.
     c.execute(kInsertBillType, {{"id", 2}, {"code", QVariant()}, {"date", date}});
     c.execute(kInsertBillType, {{"id", 16}, {"code", QStringLiteral("SK")}, {"date", date}});
 
