@@ -1,0 +1,198 @@
+#include "app/forms/Base.h"
+
+#include "grid/DBGrid.h"
+#include "ui/Fonts.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTextEdit>
+
+namespace {
+
+QChar keyChar(const QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return e->modifiers() & (Qt::ControlModifier | Qt::AltModifier) ? QChar() : QChar(QLatin1Char('\r'));
+    return e->text().isEmpty() ? QChar() : e->text().at(0);
+}
+
+// The window a control belongs to; the list of a combo box belongs to the combo's.
+const QWidget* ownerWindow(const QWidget* w) {
+    while (w) {
+        const QWidget* win = w->window();
+        if (win->windowType() != Qt::Popup || !win->parentWidget()) return win;
+        w = win->parentWidget();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TfrmBase::TfrmBase(QWidget* parent) : QDialog(parent, Qt::Window) {
+    setWindowTitle(QStringLiteral("所有窗体的基类"));
+    resize(544, 375);
+    setFont(ui::designFont(QStringLiteral("宋体"), 13));
+    qApp->installEventFilter(this); // key preview
+}
+
+TfrmBase::~TfrmBase() {
+    qApp->removeEventFilter(this);
+}
+
+QWidget* TfrmBase::ActiveControl() const {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        for (QWidget* p = popup->parentWidget(); p; p = p->parentWidget())
+            if (auto* combo = qobject_cast<QComboBox*>(p))
+                return ownerWindow(combo) == this ? combo : nullptr;
+    }
+    return focusWidget();
+}
+
+bool TfrmBase::IsEditControlActive() {
+    const QWidget* w = ActiveControl();
+    if (!w) return false;
+    // Grid cell editors are line edits, combo boxes and date editors themselves.
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+void TfrmBase::SelectNextControl() {
+    QWidget* w = ActiveControl();
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->view()->isVisible()) {
+        // The highlighted row is taken, as a click on it would take it.
+        const QModelIndex i = combo->view()->currentIndex();
+        if (i.isValid()) combo->setCurrentIndex(i.row());
+        combo->hidePopup();
+    }
+    for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget()) {
+        auto* grid = qobject_cast<grid::DBGrid*>(p);
+        if (!grid) continue;
+        if (QWidget* editor = grid->activeEditor(); editor && (editor == w || editor->isAncestorOf(w))) {
+            grid->moveToNextColumn();
+            return;
+        }
+        break;
+    }
+    focusNextPrevChild(true);
+}
+
+void TfrmBase::FormKeyPress(QChar& key) {
+    if (key == QLatin1Char('\r') && IsEditControlActive()) {
+        key = QChar();
+        SelectNextControl();
+    }
+}
+
+void TfrmBase::FormCloseQuery(bool&) {}
+
+void TfrmBase::FormClose(CloseAction& action) {
+    action = CloseAction::Free;
+}
+
+bool TfrmBase::belongsHere(const QWidget* w) const {
+    return ownerWindow(w) == this;
+}
+
+bool TfrmBase::eventFilter(QObject* watched, QEvent* event) {
+    QWidget* popup = QApplication::activePopupWidget();
+    // A dropped-down list takes Enter while the key is still a shortcut candidate.
+    const bool listEnter = event->type() == QEvent::ShortcutOverride && popup &&
+                           keyChar(static_cast<QKeyEvent*>(event)) == QLatin1Char('\r');
+    if ((event->type() != QEvent::KeyPress && !listEnter) || !watched->isWidgetType())
+        return QDialog::eventFilter(watched, event);
+    auto* w = static_cast<QWidget*>(watched);
+    // Only the first delivery: a key its control ignores travels on to the parents.
+    QWidget* first =
+        popup ? (popup->focusWidget() ? popup->focusWidget() : popup) : QApplication::focusWidget();
+    if (w != first || !belongsHere(w)) return false;
+    QChar key = keyChar(static_cast<QKeyEvent*>(event));
+    if (key.isNull()) return false;
+    FormKeyPress(key);
+    if (!key.isNull()) return false;
+    event->accept();
+    return true;
+}
+
+bool TfrmBase::finishClose() {
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    return canClose;
+}
+
+void TfrmBase::closeEvent(QCloseEvent* event) {
+    if (!finishClose()) {
+        event->ignore();
+        return;
+    }
+    CloseAction action = CloseAction::Hide;
+    FormClose(action);
+    if (action == CloseAction::Free && inExec_) {
+        // exec() is still on the stack: free the window once it has returned.
+        freeAfterExec_ = true;
+        event->accept();
+        return;
+    }
+    applyCloseAction(this, event, action);
+}
+
+void TfrmBase::done(int result) {
+    // A modal result closes the window through the same handlers as the close box.
+    if (closing_) return QDialog::done(result);
+    if (!finishClose()) return;
+    CloseAction action = CloseAction::Hide;
+    FormClose(action);
+    if (action == CloseAction::None) return;
+    if (action == CloseAction::Minimize) {
+        showMinimized();
+        return;
+    }
+    closing_ = true;
+    QDialog::done(result);
+    closing_ = false;
+    if (action == CloseAction::Free) {
+        if (inExec_)
+            freeAfterExec_ = true;
+        else
+            deleteLater();
+    }
+}
+
+int TfrmBase::exec() {
+    inExec_ = true;
+    freeAfterExec_ = false;
+    const QPointer<TfrmBase> self(this);
+    const int result = QDialog::exec();
+    if (!self) return result;
+    inExec_ = false;
+    if (freeAfterExec_) deleteLater();
+    return result;
+}
+
+void TfrmBase::keyPressEvent(QKeyEvent* event) {
+    // Esc closes nothing here; the dialog base gives it to its cancel button.
+    if (event->key() == Qt::Key_Escape) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmBase::showEvent(QShowEvent* event) {
+    if (!placed_ && !isMaximized()) {
+        placed_ = true;
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        QRect area = screen() ? screen()->availableGeometry() : QRect();
+        if (placement_ == Placement::OwnerCenter && owner && owner->isVisible()) area = owner->geometry();
+        if (placement_ != Placement::AsDesigned && area.isValid())
+            move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    QDialog::showEvent(event);
+}

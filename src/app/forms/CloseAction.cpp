@@ -1,0 +1,24 @@
+#include "app/forms/CloseAction.h"
+
+#include <QCloseEvent>
+#include <QWidget>
+
+void applyCloseAction(QWidget* window, QCloseEvent* event, CloseAction action) {
+    switch (action) {
+    case CloseAction::None:
+        event->ignore();
+        break;
+    case CloseAction::Minimize:
+        event->ignore();
+        window->showMinimized();
+        break;
+    case CloseAction::Free:
+        // Deleted once the close has finished, after the event handlers return.
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        event->accept();
+        break;
+    case CloseAction::Hide:
+        event->accept();
+        break;
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QGroupBox;
+class QToolButton;
+
+// Small edit dialog: a group box for the derived dialog's fields, "保存" (bound by
+// the derived dialog) and "退出". No key preview and no close handler: closing hides
+// the dialog. Not shown when created: the opener shows it.
+class Tbaseeditform : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tbaseeditform(QWidget* parent = nullptr);
+
+    QGroupBox* RzGroupBox1;
+    QFrame* RzPanel1;
+    QToolButton* SpeedButton1; // "保存"
+    QToolButton* SpeedButton2; // "退出"
+
+    virtual void SpeedButton2Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+};
