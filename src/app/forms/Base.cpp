@@ -76,7 +76,7 @@ void TfrmBase::SelectNextControl() {
         auto* grid = qobject_cast<grid::DBGrid*>(p);
         if (!grid) continue;
         if (QWidget* editor = grid->activeEditor(); editor && (editor == w || editor->isAncestorOf(w))) {
-            grid->moveToNextColumn();
+            grid->pressEnter();
             return;
         }
         break;

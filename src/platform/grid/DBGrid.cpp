@@ -401,7 +401,8 @@ DBGrid::DBGrid(QWidget* parent)
             [this](const QModelIndex& i) { Q_EMIT rowDoubleClicked(i.row()); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         invalidateFooter();
-        applyColumnSettings();
+        // A requery or a new order keeps the widths the window or the operator set.
+        if (columnCount() != appliedColumns_) applyColumnSettings();
     });
     connect(model_, &QAbstractItemModel::rowsInserted, this, &DBGrid::invalidateFooter);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &DBGrid::invalidateFooter);
@@ -416,7 +417,6 @@ QTableView* DBGrid::view() const {
 
 void DBGrid::setDataSet(db::DataSet* ds) {
     model_->setDataSet(ds);
-    applyColumnSettings();
     invalidateFooter();
     if (ds && ds->isActive()) syncFromDataSet(ds->recNo());
 }
@@ -448,6 +448,7 @@ void DBGrid::applyColumnWidth(int column) {
 
 void DBGrid::applyColumnSettings() {
     const QList<db::GridColumn> cols = columns();
+    appliedColumns_ = int(cols.size());
     for (int i = 0; i < cols.size(); ++i) {
         view_->setColumnHidden(i, !cols[i].visible);
         applyColumnWidth(i);
@@ -461,10 +462,9 @@ void DBGrid::setColumnVisible(const QString& fieldName, bool visible) {
     if (c < 0) return;
     QList<db::GridColumn> cols = model_->columns();
     if (c < cols.size()) {
-        cols[c].visible = visible; // kept in the configuration so a requery keeps it
-        const QSignalBlocker block(model_);
+        cols[c].visible = visible;          // kept in the configuration so a requery keeps it
+        const QSignalBlocker block(model_); // nothing the view shows changes
         model_->setColumns(cols);
-        view_->reset();
     }
     view_->setColumnHidden(c, !visible);
     updateFrozen();
@@ -810,6 +810,17 @@ void DBGrid::moveToNextColumn() {
     }
 }
 
+void DBGrid::pressEnter() {
+    // The typed value is in the field before the window's key handler looks at it.
+    if (QWidget* editor = activeEditor()) Q_EMIT viewOf(editor)->itemDelegate()->commitData(editor);
+    if (onKeyPress) {
+        QChar key(QLatin1Char('\r'));
+        onKeyPress(key);
+        if (key.isNull()) return;
+    }
+    moveToNextColumn();
+}
+
 void DBGrid::insertRow() {
     db::DataSet* ds = dataSet();
     if (!ds || !ds->isActive() || ds->isReadOnly()) return;
@@ -838,20 +849,20 @@ bool DBGrid::eventFilter(QObject* watched, QEvent* event) {
     auto* ke = static_cast<QKeyEvent*>(event);
     const bool inEditor = watched != view_ && watched != view_->viewport() && watched != frozen_ &&
                           (!frozen_ || watched != frozen_->viewport());
+    if (isEnter(ke) && enterNext_) {
+        // An open drop-down takes Enter as the choice of its row.
+        if (auto* combo = qobject_cast<QComboBox*>(inEditor ? editor_.data() : nullptr);
+            combo && combo->view()->isVisible())
+            return false;
+        pressEnter();
+        return true;
+    }
     if (onKeyPress) {
         QChar key = keyChar(ke);
         if (!key.isNull()) {
             onKeyPress(key);
             if (key.isNull()) return true;
         }
-    }
-    if (isEnter(ke) && enterNext_) {
-        // An open drop-down takes Enter as the choice of its row.
-        if (auto* combo = qobject_cast<QComboBox*>(inEditor ? editor_.data() : nullptr);
-            combo && combo->view()->isVisible())
-            return false;
-        moveToNextColumn();
-        return true;
     }
     if (inEditor || readOnly_) return false;
     if (ke->key() == Qt::Key_Insert && ke->modifiers() == Qt::NoModifier && allowInsert_) {

@@ -123,6 +123,9 @@ public:
     // there when one was open. What Enter does in a cell editor of a window whose
     // Enter moves to the next control.
     void moveToNextColumn();
+    // Enter as the grid takes it: the cell editor's value is committed, onKeyPress
+    // sees '\r' (and may swallow it), then the focus moves to the next column.
+    void pressEnter();
     // The cell editor open in the grid, or nullptr.
     QWidget* activeEditor() const;
 
@@ -182,6 +185,7 @@ private:
     bool confirmDelete_ = true;
     bool syncing_ = false;
     int modelChanging_ = 0;
+    int appliedColumns_ = -1;
     QColor focusBackground_;
     QColor focusText_;
     mutable std::vector<QString> footerCache_;

@@ -142,6 +142,9 @@ private Q_SLOTS:
         QCOMPARE(g.model()->headerData(2, Qt::Vertical).toString(), QStringLiteral("3"));
         g.setColumnWidthChars(0, 17);
         QCOMPARE(g.columnWidthChars(0), 17);
+        q->requery(); // widths set by the window survive a requery and a new order
+        q->setSort(QStringLiteral("fCode"));
+        QCOMPARE(g.columnWidthChars(0), 17);
     }
 
     void headerClickSorts() {
@@ -222,8 +225,10 @@ private Q_SLOTS:
         g.setColumns(lineColumns());
         g.setColumnVisible(QStringLiteral("fMoney"), false);
         g.setEnterMovesToNextColumn(true);
-        QList<QChar> seen;
-        g.onKeyPress = [&](QChar& key) { seen << key; };
+        QList<double> seenQty; // what the window's handler sees at Enter
+        g.onKeyPress = [&](QChar& key) {
+            if (key == QLatin1Char('\r')) seenQty << q->fieldByName(QStringLiteral("fQty"))->asFloat();
+        };
         g.resize(500, 300);
         g.show();
         QApplication::setActiveWindow(&g);
@@ -238,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(q->fieldByName(QStringLiteral("fQty"))->asFloat(), 3.46);
         QCOMPARE(g.currentColumn(), 3); // the hidden column is passed over
         QVERIFY(g.activeEditor());
-        QVERIFY(seen.contains(QLatin1Char('\r')));
+        QCOMPARE(seenQty, QList<double>{3.46});
         QTest::keyClick(g.activeEditor(), Qt::Key_Return);
         QCOMPARE(g.currentRow(), 1);
         QCOMPARE(g.currentColumn(), 0);
