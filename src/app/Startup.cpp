@@ -8,6 +8,23 @@
 
 #include <QApplication>
 
+namespace {
+bool ended = false;
+} // namespace
+
+void endProgram() {
+    ended = true;
+    QCoreApplication::exit(0);
+}
+
+bool programEnded() {
+    return ended;
+}
+
+void resetProgramEnded() {
+    ended = false;
+}
+
 void createDataModules(QObject* owner) {
     auto* dm = new TDM(owner);
     try {
@@ -29,8 +46,9 @@ int runProgram(QApplication& app) {
         return 1;
     }
     frmmain = new Tfrmmain;
+    // Showing the main window runs the login; a cancelled login ends the program.
     frmmain->show();
-    const int rc = app.exec();
+    const int rc = programEnded() ? 0 : app.exec();
     delete frmmain;
     frmmain = nullptr;
     return rc;

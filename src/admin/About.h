@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// "关于": a picture and "关闭". Closing only hides the box.
+class TAboutBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+
+    QLabel* Image1;
+    QPushButton* OKButton;
+};
+
+extern TAboutBox* AboutBox;

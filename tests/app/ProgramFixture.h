@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/Startup.h"
+#include "common/TestDb.h"
+#include "data/DataModule.h"
+#include "data/mainmodule.h"
+#include "settings/Settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+// A fresh database in a folder of its own that is the current directory, with its
+// own settings file and both data modules open, as the program has them after
+// start-up. The schema's first operator "001" holds every right.
+struct ProgramFixture {
+    QTemporaryDir dir;
+    QString oldDir = QDir::currentPath();
+
+    explicit ProgramFixture(bool demo = false) {
+        createTestDb(dir.path(), demo);
+        QDir::setCurrent(dir.path());
+        settings::setFileName(dir.filePath(QStringLiteral("delivery.ini")));
+        createDataModules(qApp);
+    }
+    ~ProgramFixture() {
+        delete dmClient;
+        dmClient = nullptr;
+        delete DM;
+        DM = nullptr;
+        QDir::setCurrent(oldDir);
+    }
+    ProgramFixture(const ProgramFixture&) = delete;
+    ProgramFixture& operator=(const ProgramFixture&) = delete;
+
+    // Ending the program (or closing the main window) leaves a quit request that makes
+    // every later modal loop return at once; a short run of the application loop
+    // clears it.
+    static void startOver() {
+        resetProgramEnded();
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+
+    db::Connection& db() { return *DM->ADOCon; }
+    int count(const QString& sql, const db::Params& params = {}) { return db().scalar(sql, params).toInt(); }
+
+    // Replaces the rights of an operator by these function names, written as given.
+    void setGrants(const QString& user, const QStringList& functions) {
+        db().execute(QStringLiteral("delete from tuseraction where rtrim(fuserid) = :u"),
+                     {{"u", user.trimmed()}});
+        for (const QString& f : functions)
+            db().execute(QStringLiteral("insert into tuseraction (fuserid, ffunctionname) values (:u, :f)"),
+                         {{"u", user}, {"f", f}});
+    }
+};
