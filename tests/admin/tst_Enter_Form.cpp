@@ -1,0 +1,184 @@
+#include "app/ProgramFixture.h"
+
+#include "admin/Enter_Form.h"
+#include "app/Globals.h"
+#include "app/LookupCombo.h"
+#include "security/Password.h"
+#include "ui/Dialogs.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+class TestEnterForm : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProgramFixture> fx;
+    std::unique_ptr<TEnter_F> dlg;
+
+    void open() {
+        dlg = std::make_unique<TEnter_F>();
+        dlg->show();
+    }
+    void attempt(const QString& code, const QString& password) {
+        dlg->RzEdit2->setEditText(code);
+        dlg->RzEdit1->setText(password);
+        dlg->RzBitBtn1->click();
+    }
+    int logins() { return fx->count("select count(*) from tsyslog where up_name = '登录系统'"); }
+
+private Q_SLOTS:
+    void initTestCase() { dialogs::testing::enable(); }
+    void init() {
+        fx = std::make_unique<ProgramFixture>();
+        // A second operator with a password and without the price right.
+        fx->db().execute(QStringLiteral("insert into tuser (fCode, fName, fPWD, fFlag, FLOCK)"
+                                        " values ('002', '张三', :pwd, 0, 0)"),
+                         {{"pwd", security::hashPassword(QStringLiteral("secret"))}});
+        dialogs::testing::clear();
+        ProgramFixture::startOver();
+        CurrentOperatorCode.clear();
+        CurrentOperatorName.clear();
+        PriceRightFlag.clear();
+    }
+    void cleanup() {
+        dlg.reset();
+        fx.reset();
+    }
+
+    void preselectsTheFlaggedOperator() {
+        open();
+        QCOMPARE(dlg->RzEdit2->currentText(), QStringLiteral("001"));
+        QCOMPARE(dlg->RzEdit3->text(), QStringLiteral("系统管理员"));
+        dlg.reset();
+        fx->db().execute(QStringLiteral("update tuser set fFlag = 0"));
+        open();
+        QCOMPARE(dlg->RzEdit2->currentText(), QString());
+        QCOMPARE(dlg->RzEdit3->text(), QString());
+    }
+
+    void choosingFromTheListShowsTheName() {
+        open();
+        dlg->RzEdit2->setCurrentIndex(1);
+        Q_EMIT dlg->RzEdit2->activated(1);
+        dlg->RzEdit2->hidePopup();
+        QCOMPARE(dlg->RzEdit2->currentText(), QStringLiteral("002"));
+        QCOMPARE(dlg->RzEdit3->text(), QStringLiteral("张三"));
+    }
+
+    void login_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("priceRight");
+        QTest::newRow("first operator, empty password") << "001"
+                                                        << ""
+                                                        << "系统管理员"
+                                                        << "A";
+        QTest::newRow("blanks around code and password") << " 002 "
+                                                         << "  secret "
+                                                         << "张三"
+                                                         << "";
+    }
+    void login() {
+        QFETCH(QString, code);
+        QFETCH(QString, password);
+        QFETCH(QString, name);
+        QFETCH(QString, priceRight);
+        open();
+        attempt(code, password);
+        QVERIFY(dialogs::testing::shown().isEmpty());
+        QVERIFY(dlg->loginAccepted());
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(CurrentOperatorCode, code.trimmed());
+        QCOMPARE(CurrentOperatorName, name);
+        QCOMPARE(PriceRightFlag, priceRight);
+        QCOMPARE(fx->count("select count(*) from tsyslog where up_name = '登录系统' and obj_name = '登录'"
+                           " and User_id = :c and User_name = :n",
+                           {{"c", code.trimmed()}, {"n", name}}),
+                 1);
+    }
+
+    void wrongPasswordKeepsTheDialog_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("wrong password") << "002"
+                                        << "Secret";
+        QTest::newRow("unknown code") << "003"
+                                      << "";
+        QTest::newRow("empty code") << ""
+                                    << "";
+        QTest::newRow("the hash itself") << "002"
+                                         << "";
+    }
+    void wrongPasswordKeepsTheDialog() {
+        QFETCH(QString, code);
+        QFETCH(QString, password);
+        open();
+        const QString hash =
+            fx->db().scalar(QStringLiteral("select fPWD from tuser where fCode = '002'")).toString();
+        attempt(code, QTest::currentDataTag() == QByteArray("the hash itself") ? hash : password);
+        QCOMPARE(dialogs::testing::shown().size(), 1);
+        const dialogs::Box box = dialogs::testing::shown().first();
+        QCOMPARE(box.text, QStringLiteral("密码错误！"));
+        QCOMPARE(box.caption, QStringLiteral("信息窗口"));
+        QCOMPARE(box.icon, dialogs::Icon::Information);
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(dlg->RzEdit2->currentText(), code);
+        QVERIFY(CurrentOperatorCode.isEmpty());
+        QCOMPARE(logins(), 0);
+        // Neither the close box nor Alt+F4 closes it before a login.
+        dlg->close();
+        QVERIFY(dlg->isVisible());
+    }
+
+    void failuresBeforeSuccessWriteOneLoginEntry() {
+        open();
+        for (int i = 0; i < 3; ++i)
+            attempt(QStringLiteral("002"), QStringLiteral("wrong"));
+        QCOMPARE(dialogs::testing::texts().size(), 3);
+        QVERIFY(dlg->isVisible());
+        attempt(QStringLiteral("002"), QStringLiteral("secret"));
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(logins(), 1);
+        QCOMPARE(fx->count("select count(*) from tsyslog"), 1);
+    }
+
+    void enterInThePasswordBoxLogsIn() {
+        open();
+        dlg->RzEdit1->setText(QString());
+        QTest::keyClick(dlg->RzEdit1, Qt::Key_Return);
+        QVERIFY(dlg->loginAccepted());
+        QCOMPARE(logins(), 1);
+    }
+
+    void cancelAndEscapeEndTheProgram_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("取消") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void cancelAndEscapeEndTheProgram() {
+        QFETCH(bool, escape);
+        open();
+        if (escape)
+            QTest::keyClick(dlg.get(), Qt::Key_Escape);
+        else
+            dlg->RzBitBtn2->click();
+        QVERIFY(programEnded());
+        QVERIFY(!dlg->isVisible());
+        QVERIFY(CurrentOperatorCode.isEmpty());
+        QCOMPARE(fx->count("select count(*) from tsyslog"), 0);
+    }
+
+    void failedLoginEntryDoesNotStopTheLogin() {
+        fx->db().execute(QStringLiteral("alter table tsyslog rename to tsyslog_old"));
+        open();
+        attempt(QStringLiteral("001"), QString());
+        QVERIFY(dlg->loginAccepted());
+        QVERIFY(dialogs::testing::shown().isEmpty());
+        QCOMPARE(CurrentOperatorCode, QStringLiteral("001"));
+    }
+};
+
+QTEST_MAIN(TestEnterForm)
+#include "tst_Enter_Form.moc"
