@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace db {
@@ -132,12 +133,28 @@ void DataSet::open() {
     rows_.clear();
     deleted_.clear();
     const int n = int(columns_.size());
+    // Texts repeat down a column (names of a grouped result): a cell equal to the
+    // one above shares its string instead of allocating another.
+    std::vector<QByteArray> lastText(static_cast<size_t>(n));
+    std::vector<QVariant> lastValue(static_cast<size_t>(n));
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         Row row;
         row.values.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.values << Connection::columnValue(stmt.get(), i);
+        for (int i = 0; i < n; ++i) {
+            if (sqlite3_column_type(stmt.get(), i) != SQLITE_TEXT) {
+                row.values << Connection::columnValue(stmt.get(), i);
+                continue;
+            }
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), i));
+            const int size = sqlite3_column_bytes(stmt.get(), i);
+            QByteArray& last = lastText[size_t(i)];
+            if (last.size() != size || std::memcmp(last.constData(), text, size_t(size)) != 0) {
+                last = QByteArray(text, size);
+                lastValue[size_t(i)] = QVariant(QString::fromUtf8(text, size));
+            }
+            row.values << lastValue[size_t(i)];
+        }
         rows_.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
