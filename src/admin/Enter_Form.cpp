@@ -2,12 +2,12 @@
 
 #include "admin/Artwork.h"
 #include "app/Globals.h"
-#include "app/LookupCombo.h"
 #include "app/Startup.h"
 #include "app/main.h"
 #include "clock/Clock.h"
 #include "data/mainmodule.h"
 #include "db/DataSet.h"
+#include "grid/DBGrid.h"
 #include "security/Password.h"
 #include "ui/Dialogs.h"
 
@@ -89,12 +89,11 @@ TEnter_F::TEnter_F(QWidget* parent) : QDialog(parent) {
     Q1->setObjectName(QStringLiteral("Q1"));
     Q1->setReadOnly(true);
 
-    RzEdit2 = new TLookupCombo(this);
+    RzEdit2 = new grid::LookupCombo(QCZY, QStringLiteral("fCode"),
+                                    {{QStringLiteral("fCode"), QStringLiteral("fCode"), 10},
+                                     {QStringLiteral("fName"), QStringLiteral("fName"), 10}},
+                                    this);
     RzEdit2->setObjectName(QStringLiteral("RzEdit2"));
-    RzEdit2->setList(QCZY,
-                     {{QStringLiteral("fCode"), QStringLiteral("fCode"), 10},
-                      {QStringLiteral("fName"), QStringLiteral("fName"), 10}},
-                     QStringLiteral("fCode"));
     RzEdit3 = new QLineEdit(this);
     RzEdit3->setObjectName(QStringLiteral("RzEdit3"));
     RzEdit3->setReadOnly(true);
@@ -137,7 +136,7 @@ TEnter_F::TEnter_F(QWidget* parent) : QDialog(parent) {
     layout->addStretch(1);
     layout->addWidget(whiteLabel(QStringLiteral("下载后首次使用，直接按确定进入系统。"), this));
 
-    connect(RzEdit2, &TLookupCombo::closeUp, this, &TEnter_F::RzEdit2CloseUp);
+    connect(RzEdit2, &grid::LookupCombo::closedUp, this, &TEnter_F::RzEdit2CloseUp);
     connect(RzEdit1, &QLineEdit::returnPressed, this, &TEnter_F::RzBitBtn1Click);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TEnter_F::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &TEnter_F::RzBitBtn2Click);

@@ -5,7 +5,9 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TLookupCombo;
+namespace grid {
+class LookupCombo;
+}
 
 namespace db {
 class DataSet;
@@ -26,9 +28,9 @@ public:
     bool loginAccepted() const { return accepted_; }
 
     QLabel* Image1;
-    TLookupCombo* RzEdit2; // operator code
-    QLineEdit* RzEdit3;    // operator name
-    QLineEdit* RzEdit1;    // password
+    grid::LookupCombo* RzEdit2; // operator code
+    QLineEdit* RzEdit3;         // operator name
+    QLineEdit* RzEdit1;         // password
     QPushButton* RzBitBtn1;
     QPushButton* RzBitBtn2;
     db::DataSet* QCZY;

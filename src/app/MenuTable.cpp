@@ -1,6 +1,11 @@
 #include "app/MenuTable.h"
 
 #include "admin/About.h"
+#include "admin/U_kfweb.h"
+#include "admin/log.h"
+#include "masterdata/BaseArea.h"
+#include "masterdata/BaseCustomer.h"
+#include "masterdata/BaseProductType.h"
 
 namespace {
 
@@ -28,16 +33,16 @@ std::vector<MenuItemDef> buildItems() {
         {G::System, "数据库更新", "N50", K::Own, {}, {}},
         {G::System, "数据库压缩与修复", "N52", K::Own, {}, {}},
         sep(G::System),
-        {G::System, "系统日志", "N49", K::Kept, {}, {}}, // Tfrmlog
+        {G::System, "系统日志", "N49", K::Kept, {}, form(frmlog)},
         sep(G::System),
         {G::System, "退出系统", "FileExitItem", K::Own, {}, {}},
 
         {G::BaseInfo, "企业信息", "N14", K::Single, "frmBaseCompanyInfo", {}},
-        {G::BaseInfo, "产品类别", "N23", K::Single, "frmBaseProductType", {}},
+        {G::BaseInfo, "产品类别", "N23", K::Single, "frmBaseProductType", form(frmBaseProductType)},
         {G::BaseInfo, "产品资料", "N7", K::Single, "frmBaseProduct", {}},
         {G::BaseInfo, "计量单位", "N11", K::Single, "frmBaseUnits", {}},
-        {G::BaseInfo, "区域资料", "N22", K::Single, "frmBaseArea", {}},
-        {G::BaseInfo, "客户资料", "N12", K::Single, "frmBaseCustomer", {}},
+        {G::BaseInfo, "区域资料", "N22", K::Single, "frmBaseArea", form(frmBaseArea)},
+        {G::BaseInfo, "客户资料", "N12", K::Single, "frmBaseCustomer", form(frmBaseCustomer)},
         {G::BaseInfo, "客户报价", "N34", K::Single, "khbjform", {}},
         {G::BaseInfo, "送货车号", "N35", K::Kept, {}, {}}, // Tfrmshch
         {G::BaseInfo, "物流公司", "N36", K::Kept, {}, {}}, // Tfrmwlgs
@@ -64,7 +69,7 @@ std::vector<MenuItemDef> buildItems() {
         {G::Reports, "收款明细表", "N5", K::Single, "skmxform", {}},
 
         {G::Help, "帮助主题", "N38", K::Own, {}, {}},
-        {G::Help, "技术支持", "N39", K::Kept, {}, {}}, // after the address is put in Edit3
+        {G::Help, "技术支持", "N39", K::Kept, {}, form(frm_kfweb)}, // after the address is put in Edit3
         {G::Help, "升级更新", "N40", K::Own, {}, {}},
         sep(G::Help),
         {G::Help, "关于本系统", "N44", K::Single, "AboutBox", form(AboutBox)},

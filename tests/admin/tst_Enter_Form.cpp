@@ -2,7 +2,7 @@
 
 #include "admin/Enter_Form.h"
 #include "app/Globals.h"
-#include "app/LookupCombo.h"
+#include "grid/DBGrid.h"
 #include "security/Password.h"
 #include "ui/Dialogs.h"
 
@@ -59,8 +59,8 @@ private Q_SLOTS:
 
     void choosingFromTheListShowsTheName() {
         open();
+        dlg->RzEdit2->showPopup();
         dlg->RzEdit2->setCurrentIndex(1);
-        Q_EMIT dlg->RzEdit2->activated(1);
         dlg->RzEdit2->hidePopup();
         QCOMPARE(dlg->RzEdit2->currentText(), QStringLiteral("002"));
         QCOMPARE(dlg->RzEdit3->text(), QStringLiteral("张三"));

@@ -1,0 +1,113 @@
+#include "app/ProgramFixture.h"
+
+#include "admin/U_kfweb.h"
+#include "app/Globals.h"
+#include "app/Shell.h"
+#include "app/WebBrowser.h"
+#include "app/main.h"
+#include "ui/Dialogs.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
+#include <memory>
+
+class TestKfweb : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProgramFixture> fx;
+    std::unique_ptr<Tfrmmain> w;
+
+    static QString groupOf(const QString& request) {
+        return QUrlQuery(QUrl(request.mid(QStringLiteral("open:").size())))
+            .queryItemValue(QStringLiteral("groupname"), QUrl::FullyDecoded);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        dialogs::testing::enable();
+        shell::testing::enable();
+    }
+    void init() {
+        fx = std::make_unique<ProgramFixture>();
+        settings::setValue(QStringLiteral("Supplier/Name"), QStringLiteral("某某软件"));
+        settings::setValue(QStringLiteral("Supplier/SupportChat"),
+                           QStringLiteral("http://chat.test/client.php?arg=1&groupname=old"));
+        shell::testing::clear();
+        CurrentOperatorCode = QStringLiteral("001");
+        w = std::make_unique<Tfrmmain>();
+        frmmain = w.get();
+        w->ApplyOperatorRights();
+    }
+    void cleanup() {
+        delete frm_kfweb;
+        frm_kfweb = nullptr;
+        w.reset();
+        frmmain = nullptr;
+        fx.reset();
+    }
+
+    void entriesOpenTheirGroup_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("技术支持") << "技术支持"
+                                  << "技术支持";
+        QTest::newRow("售前咨询") << "FlatButton6"
+                                  << "售前咨询";
+        QTest::newRow("售后支持") << "FlatButton7"
+                                  << "技术支持";
+        QTest::newRow("link code") << "shd:50130"
+                                   << "技术支持";
+    }
+    void entriesOpenTheirGroup() {
+        QFETCH(QString, entry);
+        QFETCH(QString, group);
+        if (entry.startsWith(QLatin1String("Flat")))
+            w->findChild<QPushButton*>(entry)->click();
+        else if (entry.startsWith(QLatin1String("shd:")))
+            w->WebBrowser1->Navigate(entry);
+        else
+            w->menuAction(entry)->trigger();
+        QVERIFY(frm_kfweb && frm_kfweb->isVisible());
+        QCOMPARE(frm_kfweb->parentWidget(), w.get());
+        QCOMPARE(frm_kfweb->windowTitle(), QStringLiteral("某某软件在线客服系统"));
+        QCOMPARE(shell::testing::requests().size(), 1);
+        QCOMPARE(groupOf(shell::testing::requests().first()), group);
+        QVERIFY(shell::testing::requests().first().startsWith(
+            QStringLiteral("open:http://chat.test/client.php?arg=1&")));
+        QVERIFY(w->Edit3->text().isEmpty());
+        QVERIFY(frm_kfweb->WebBrowser1->toHtml().contains(QStringLiteral("chat.test")));
+    }
+
+    void secondEntryBringsTheOpenWindowBack() {
+        w->menuAction(QStringLiteral("技术支持"))->trigger();
+        Tfrm_kfweb* first = frm_kfweb;
+        w->FlatButton6->click();
+        QCOMPARE(frm_kfweb, first);
+        QCOMPARE(shell::testing::requests().size(), 1);
+        // Not shown anew: the new address waits in Edit3.
+        QVERIFY(w->Edit3->text().contains(QStringLiteral("groupname")));
+    }
+
+    void closingForgetsTheWindow() {
+        w->menuAction(QStringLiteral("技术支持"))->trigger();
+        frm_kfweb->close();
+        QVERIFY(!frm_kfweb);
+        w->menuAction(QStringLiteral("技术支持"))->trigger();
+        QVERIFY(frm_kfweb && frm_kfweb->isVisible());
+        QCOMPARE(shell::testing::requests().size(), 2);
+    }
+
+    void emptyAddressShowsAnEmptyPage() {
+        settings::setValue(QStringLiteral("Supplier/SupportChat"), QString());
+        w->menuAction(QStringLiteral("技术支持"))->trigger();
+        QVERIFY(frm_kfweb && frm_kfweb->isVisible());
+        QVERIFY(frm_kfweb->WebBrowser1->toPlainText().isEmpty());
+        QVERIFY(shell::testing::requests().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestKfweb)
+#include "tst_U_kfweb.moc"
