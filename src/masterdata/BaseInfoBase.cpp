@@ -1,0 +1,6 @@
+#include "masterdata/BaseInfoBase.h"
+
+TfrmBaseInfoBase::TfrmBaseInfoBase(QWidget* parent) : TfrmInfoBase(parent) {
+    setObjectName(QStringLiteral("frmBaseInfoBase"));
+    setWindowFlags(Qt::Window);
+}

@@ -1,0 +1,116 @@
+#include "masterdata/CustomerFilter.h"
+
+#include "app/Globals.h"
+#include "data/DataModule.h"
+#include "grid/DBGrid.h"
+#include "masterdata/InfoBase.h"
+#include "masterdata/LookupTreeView.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmCustomerFilter* frmCustomerFilter = nullptr;
+
+namespace {
+
+const char* const kAreaList =
+    "select fID, fParentID, fCode, ifnull(fCode, '') || '_' || ifnull(fName, '') as fCodeName from tArea";
+
+// A missing area code, code or name counts as empty text, so such customers are
+// still listed.
+const char* const kCustomerSearch = "select fid, fCode, fAreaCode, fName from vCustomer "
+                                    "where rtrim(ifnull(fAreaCode, '')) like :AreaCode "
+                                    "and rtrim(ifnull(fCode, '')) like :Code "
+                                    "and rtrim(ifnull(fName, '')) like :Name";
+
+} // namespace
+
+TfrmCustomerFilter::TfrmCustomerFilter(QWidget* parent) : TfrmPickerBase(parent) {
+    setObjectName(QStringLiteral("frmCustomerFilter"));
+    setWindowTitle(QStringLiteral("客户检索"));
+
+    QArea = new db::DataSet(dmClient->adocnClient, this);
+    QArea->setObjectName(QStringLiteral("QArea"));
+    QArea->setSql(QString::fromUtf8(kAreaList));
+    QArea->setReadOnly(true);
+    QCustomer = new db::DataSet(dmClient->adocnClient, this);
+    QCustomer->setObjectName(QStringLiteral("QCustomer"));
+    QCustomer->setReadOnly(true);
+    QResult = QCustomer;
+
+    auto* criteria = new QGroupBox(QStringLiteral("检索条件"), this);
+    auto* form = new QFormLayout(criteria);
+    lktvArea = new LookupTreeView(criteria);
+    lktvArea->setObjectName(QStringLiteral("lktvArea"));
+    edtCode = new QLineEdit(criteria);
+    edtCode->setObjectName(QStringLiteral("edtCode"));
+    edtName = new QLineEdit(criteria);
+    edtName->setObjectName(QStringLiteral("edtName"));
+    form->addRow(QStringLiteral("地　　区："), lktvArea);
+    form->addRow(QStringLiteral("客户代码："), edtCode);
+    form->addRow(QStringLiteral("名　　称："), edtName);
+    firstEdit = edtName;
+
+    DBGrid1->setDataSet(QCustomer);
+    DBGrid1->setColumns({gridColumn(QStringLiteral("fCode"), QStringLiteral("代码"), 92),
+                         gridColumn(QStringLiteral("fAreaCode"), QStringLiteral("地区码"), 94),
+                         gridColumn(QStringLiteral("fName"), QStringLiteral("名称"), 211)});
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btClear);
+    buttons->addWidget(btFilter);
+    buttons->addWidget(btOk);
+    buttons->addWidget(btCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(criteria);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(buttons);
+    resize(440, 420);
+
+    if (!QArea->isActive()) QArea->open();
+    lktvArea->setList(QArea, QStringLiteral("fID"), QStringLiteral("fParentID"), QStringLiteral("fCodeName"));
+    connect(lktvArea, &LookupTreeView::closeUp, this, [this] { lktvAreaCloseUp(); });
+}
+
+void TfrmCustomerFilter::lktvAreaCloseUp() {
+    // The chosen area's code is held as the box's hint until the next choice or search.
+    if (!lktvArea->currentText().trimmed().isEmpty())
+        lktvArea->setToolTip(QArea->fieldByName(QStringLiteral("fCode"))->asString());
+    else
+        lktvArea->setToolTip(QString());
+}
+
+void TfrmCustomerFilter::btFilterClick() {
+    if (lktvArea->currentText().trimmed().isEmpty()) lktvArea->setToolTip(QString());
+    runSearch(QString::fromUtf8(kCustomerSearch),
+              {{QStringLiteral("AreaCode"), lktvArea->toolTip().trimmed() + QLatin1Char('%')},
+               {QStringLiteral("Code"), QLatin1Char('%') + edtCode->text().trimmed() + QLatin1Char('%')},
+               {QStringLiteral("Name"), QLatin1Char('%') + edtName->text().trimmed() + QLatin1Char('%')}});
+}
+
+void TfrmCustomerFilter::btClearClick() {
+    lktvArea->clearValue();
+    edtCode->clear();
+    edtName->clear();
+    QCustomer->close();
+}
+
+void TfrmCustomerFilter::FormClose(CloseAction&) {
+    frmCustomerFilter = nullptr;
+}
+
+int pickCustomer(QWidget* owner) {
+    if (!frmCustomerFilter) frmCustomerFilter = new TfrmCustomerFilter(owner);
+    frmCustomerFilter->exec();
+    return SelectedRecordId;
+}
+
+TfrmCustomerFilter::~TfrmCustomerFilter() {
+    // Freed with its owner while still stored: the variable must not dangle.
+    if (frmCustomerFilter == this) frmCustomerFilter = nullptr;
+}

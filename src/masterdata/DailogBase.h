@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/forms/Base.h"
+
+class QAbstractButton;
+
+// The small dialogs of the master data (pickers, searches): fixed dialog border,
+// centred over the owner window, a top-level window of its own.
+class TfrmDailogBase : public TfrmBase {
+    Q_OBJECT
+public:
+    explicit TfrmDailogBase(QWidget* parent = nullptr);
+
+protected:
+    // The button that Esc presses.
+    void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QAbstractButton* cancelButton_ = nullptr;
+};

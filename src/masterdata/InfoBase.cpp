@@ -1,0 +1,364 @@
+#include "masterdata/InfoBase.h"
+
+#include "app/Globals.h"
+#include "data/DataModule.h"
+#include "grid/DBGrid.h"
+#include "ui/Dialogs.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+db::GridColumn gridColumn(const QString& field, const QString& caption, int width) {
+    db::GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.width = width;
+    return c;
+}
+
+void runGuarded(QWidget* parent, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const db::Abort&) {
+    } catch (const db::Error& e) {
+        dialogs::error(e.message(), parent);
+    } catch (const std::exception& e) {
+        dialogs::error(QString::fromUtf8(e.what()), parent);
+    }
+}
+
+TfrmInfoBase::TfrmInfoBase(QWidget* parent) : TfrmBase(parent) {
+    setObjectName(QStringLiteral("frmInfoBase"));
+    setWindowTitle(QStringLiteral("资料维护的基类"));
+
+    QBaseInfo = new db::DataSet(dmClient->adocnClient, this);
+    QBaseInfo->setObjectName(QStringLiteral("QBaseInfo"));
+    dsBaseInfo = new db::DataSource(QBaseInfo, this);
+    dsBaseInfo->setObjectName(QStringLiteral("dsBaseInfo"));
+    dsBaseInfo->autoEdit = false;
+    QIsUnique = new db::DataSet(dmClient->adocnClient, this);
+    QIsUnique->setObjectName(QStringLiteral("QIsUnique"));
+    QIsUnique->setReadOnly(true);
+
+    QBaseInfo->beforePost = [this](db::DataSet&) { QBaseInfoBeforePost(); };
+    QBaseInfo->afterPost = [this](db::DataSet&) { QBaseInfoAfterPost(); };
+    QBaseInfo->afterDelete = [this](db::DataSet&) { QBaseInfoAfterPost(); };
+    QBaseInfo->beforeDelete = [this](db::DataSet&) { QBaseInfoBeforeDelete(); };
+    QBaseInfo->afterInsert = [this](db::DataSet&) { QBaseInfoAfterInsert(); };
+    QBaseInfo->onPostError = [this](db::DataSet& ds, const db::Error& e, db::ErrorAction& a) {
+        QBaseInfoPostError(ds, e, a);
+    };
+    QBaseInfo->onDeleteError = [this](db::DataSet& ds, const db::Error& e, db::ErrorAction& a) {
+        QBaseInfoDeleteError(ds, e, a);
+    };
+    // IsUnique tells the edited row from others by the values it was stored with.
+    QBaseInfo->afterEdit = [this](db::DataSet& ds) {
+        storedRow_.clear();
+        for (const QString& name : ds.fieldNames())
+            storedRow_.insert(name.toLower(), ds.fieldByName(name)->value());
+    };
+    dsBaseInfo->onStateChange = [this](db::DataSource&) { dsBaseInfoStateChange(); };
+    dsBaseInfo->onDataChange = [this](db::DataSource&, db::Field*) { dsBaseInfoDataChange(); };
+
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar->setMovable(false);
+
+    auto makeAction = [this](const char* name, const QString& caption, const QKeySequence& key,
+                             QStyle::StandardPixmap icon) {
+        auto* a = new QAction(style()->standardIcon(icon), caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(caption);
+        a->setShortcut(key);
+        addAction(a);
+        return a;
+    };
+    acNew = makeAction("acNew", QStringLiteral("新增"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+                       QStyle::SP_FileIcon);
+    acModify = makeAction("acModify", QStringLiteral("编辑"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                          QStyle::SP_FileDialogDetailedView);
+    acDelete = makeAction("acDelete", QStringLiteral("删除"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                          QStyle::SP_TrashIcon);
+    acSave = makeAction("acSave", QStringLiteral("保存"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                        QStyle::SP_DialogSaveButton);
+    acCancel = makeAction("acCancel", QStringLiteral("取消"), QKeySequence(Qt::CTRL | Qt::Key_Backspace),
+                          QStyle::SP_DialogCancelButton);
+    acFirst =
+        makeAction("acFirst", QStringLiteral("首条"), QKeySequence(Qt::Key_F2), QStyle::SP_MediaSkipBackward);
+    acPrior =
+        makeAction("acPrior", QStringLiteral("上条"), QKeySequence(Qt::Key_F3), QStyle::SP_MediaSeekBackward);
+    acNext =
+        makeAction("acNext", QStringLiteral("下条"), QKeySequence(Qt::Key_F4), QStyle::SP_MediaSeekForward);
+    acLast =
+        makeAction("acLast", QStringLiteral("末条"), QKeySequence(Qt::Key_F5), QStyle::SP_MediaSkipForward);
+    acFind = makeAction("acFind", QStringLiteral("查找"), QKeySequence(Qt::CTRL | Qt::Key_F),
+                        QStyle::SP_FileDialogContentsView);
+    acFilter = makeAction("acFilter", QStringLiteral("过滤"), QKeySequence(), QStyle::SP_FileDialogListView);
+    acPrint = makeAction("acPrint", QStringLiteral("打印"), QKeySequence(Qt::CTRL | Qt::Key_P),
+                         QStyle::SP_DialogApplyButton);
+    acExit = makeAction("acExit", QStringLiteral("关闭"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                        QStyle::SP_DialogCloseButton);
+    acFilter->setVisible(false);
+
+    auto button = [this](QAction* a, const char* name) {
+        ToolBar->addAction(a);
+        auto* b = qobject_cast<QToolButton*>(ToolBar->widgetForAction(a));
+        b->setObjectName(QString::fromLatin1(name));
+        b->setMinimumSize(33, 36);
+        return b;
+    };
+    tbtNew = button(acNew, "tbtNew");
+    tbtModify = button(acModify, "tbtModify");
+    tbtDelete = button(acDelete, "tbtDelete");
+    ToolBar->addSeparator();
+    tbtFirst = button(acFirst, "tbtFirst");
+    tbtPrior = button(acPrior, "tbtPrior");
+    tbtNext = button(acNext, "tbtNext");
+    tbtLast = button(acLast, "tbtLast");
+    ToolBar->addSeparator();
+    tbtSave = button(acSave, "tbtSave");
+    tbtCancel = button(acCancel, "tbtCancel");
+    tbtFind = button(acFind, "tbtFind");
+    tbtFilter = button(acFilter, "tbtFilter");
+    ToolBar->addSeparator();
+    tbtExit = button(acExit, "tbtExit");
+
+    onTriggered(acNew, [this] { acNewExecute(); });
+    onTriggered(acModify, [this] { acModifyExecute(); });
+    onTriggered(acDelete, [this] { acDeleteExecute(); });
+    onTriggered(acSave, [this] { acSaveExecute(); });
+    onTriggered(acCancel, [this] { acCancelExecute(); });
+    onTriggered(acFirst, [this] { acFirstExecute(); });
+    onTriggered(acPrior, [this] { acPriorExecute(); });
+    onTriggered(acNext, [this] { acNextExecute(); });
+    onTriggered(acLast, [this] { acLastExecute(); });
+    onTriggered(acFind, [this] { acFindExecute(); });
+    onTriggered(acFilter, [this] { acFilterExecute(); });
+    onTriggered(acExit, [this] { acExitExecute(); });
+
+    wwLookupDlg = new TwwLookupDlg(this);
+    wwLookupDlg->setDataSet(QBaseInfo);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar);
+    clientLayout = new QVBoxLayout;
+    clientLayout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(clientLayout, 1);
+}
+
+void TfrmInfoBase::onTriggered(QAction* action, const std::function<void()>& handler) {
+    connect(action, &QAction::triggered, this, [this, handler] { runGuarded(this, handler); });
+}
+
+void TfrmInfoBase::InitRights() {
+    GrantAllRights = true;
+    CanNew = GrantAllRights;
+    CanModify = GrantAllRights;
+    CanDelete = GrantAllRights;
+    CanPrint = GrantAllRights;
+}
+
+void TfrmInfoBase::FormCreate() {
+    InitRights();
+    if (QBaseInfo->isActive()) {
+        dsBaseInfoStateChange();
+        return;
+    }
+    runGuarded(this, [this] { QBaseInfo->open(); });
+    if (!QBaseInfo->isActive()) dsBaseInfoStateChange();
+}
+
+void TfrmInfoBase::dsBaseInfoStateChange() {
+    const bool editing = QBaseInfo->isEditing();
+    acSave->setEnabled(editing);
+    acNew->setEnabled(CanNew && !editing);
+    acModify->setEnabled(CanModify && !editing);
+    acCancel->setEnabled(editing);
+    acDelete->setEnabled(CanDelete);
+    acPrint->setEnabled(CanPrint);
+    acFind->setEnabled(!editing);
+    acFilter->setEnabled(!editing);
+    acFirst->setEnabled(!editing && !QBaseInfo->bof());
+    acLast->setEnabled(!editing && !QBaseInfo->eof());
+    acPrior->setEnabled(acFirst->isEnabled());
+    acNext->setEnabled(acLast->isEnabled());
+}
+
+void TfrmInfoBase::dsBaseInfoDataChange() {
+    dsBaseInfoStateChange();
+}
+
+void TfrmInfoBase::acNewExecute() {
+    QBaseInfo->append();
+}
+
+void TfrmInfoBase::acModifyExecute() {
+    if (!QBaseInfo->isActive()) QBaseInfo->open();
+    QBaseInfo->edit();
+}
+
+void TfrmInfoBase::acDeleteExecute() {
+    if (!QBaseInfo->isActive() || QBaseInfo->recordCount() == 0) return;
+    if (dialogs::warningOkCancel(QStringLiteral("您确定要删除当前记录吗?"), this)) QBaseInfo->deleteRecord();
+}
+
+void TfrmInfoBase::acSaveExecute() {
+    if (QBaseInfo->isEditing()) QBaseInfo->post();
+}
+
+void TfrmInfoBase::acCancelExecute() {
+    if (dialogs::warningOkCancel(QStringLiteral("您确定要取消修改吗?"), this)) QBaseInfo->cancel();
+}
+
+void TfrmInfoBase::acFirstExecute() {
+    QBaseInfo->first();
+}
+
+void TfrmInfoBase::acPriorExecute() {
+    QBaseInfo->prior();
+}
+
+void TfrmInfoBase::acNextExecute() {
+    QBaseInfo->next();
+}
+
+void TfrmInfoBase::acLastExecute() {
+    QBaseInfo->last();
+}
+
+void TfrmInfoBase::acFindExecute() {
+    wwLookupDlg->Execute();
+}
+
+void TfrmInfoBase::acExitExecute() {
+    close();
+}
+
+void TfrmInfoBase::FormCloseQuery(bool& canClose) {
+    canClose = ConfirmSaveChanges();
+}
+
+bool TfrmInfoBase::ConfirmSaveChanges() {
+    if (!QBaseInfo->isEditing()) return true;
+    switch (dialogs::warningYesNoCancel(QStringLiteral("是否保存当前的修改？"), this)) {
+    case dialogs::Button::Cancel:
+        return false;
+    case dialogs::Button::Yes:
+        // A refused post has told the operator why; the window stays in editing.
+        runGuarded(this, [this] { QBaseInfo->post(); });
+        return QBaseInfo->state() == db::DataSetState::Browse;
+    case dialogs::Button::No:
+        runGuarded(this, [this] { QBaseInfo->cancel(); });
+        return QBaseInfo->state() == db::DataSetState::Browse;
+    default:
+        return true;
+    }
+}
+
+bool TfrmInfoBase::IsUnique(const QString& paramName, const QString& value) {
+    QIsUnique->setParam(paramName, value);
+    if (QIsUnique->isActive())
+        QIsUnique->requery();
+    else
+        QIsUnique->open();
+    QVariant self;
+    if (QBaseInfo->state() == db::DataSetState::Edit && QIsUnique->fieldCount() > 0)
+        self = storedRow_.value(QIsUnique->field(0)->fieldName().toLower());
+    const QString selfText = self.isNull() ? QString() : self.toString().trimmed();
+    for (int r = 0; r < QIsUnique->recordCount(); ++r) {
+        const QVariant v = QIsUnique->valueAt(r, 0);
+        if (self.isNull() || v.isNull() || v.toString().trimmed().compare(selfText, Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+QString TfrmInfoBase::GetDBErrorText(const std::exception* e) const {
+    const QList<db::ProviderError>& errors = dmClient->adocnClient->errors();
+    if (!errors.isEmpty())
+        return QStringLiteral("\n\r") + errors.first().description + QStringLiteral(" (错误码:") +
+               QString::number(errors.first().nativeCode) + QLatin1Char(')');
+    if (!e) return {};
+    if (const auto* dbError = dynamic_cast<const db::Error*>(e)) return dbError->message();
+    return QString::fromUtf8(e->what());
+}
+
+void TfrmInfoBase::QBaseInfoPostError(db::DataSet&, const db::Error& e, db::ErrorAction& action) {
+    dialogs::error(QStringLiteral("存盘失败!") + GetDBErrorText(&e), this);
+    action = db::ErrorAction::Abort;
+}
+
+void TfrmInfoBase::QBaseInfoDeleteError(db::DataSet&, const db::Error& e, db::ErrorAction& action) {
+    dialogs::error(QStringLiteral("删除失败!") + GetDBErrorText(&e), this);
+    action = db::ErrorAction::Abort;
+}
+
+// --- Find dialog ---------------------------------------------------------------
+
+TwwLookupDlg::TwwLookupDlg(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("wwLookupDlg"));
+    setWindowTitle(QStringLiteral("查找"));
+    setMaximumHeight(209);
+    edtSearch = new QLineEdit(this);
+    edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    auto* label = new QLabel(QStringLiteral("查找："), this);
+    label->setBuddy(edtSearch);
+    grid = new grid::DBGrid(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setReadOnly(true);
+    grid->setRowSelect(true);
+    grid->view()->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    auto* layout = new QVBoxLayout(this);
+    auto* search = new QHBoxLayout;
+    search->addWidget(label);
+    search->addWidget(edtSearch, 1);
+    layout->addLayout(search);
+    layout->addWidget(grid, 1);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(grid, &grid::DBGrid::rowDoubleClicked, this, &QDialog::accept);
+    connect(edtSearch, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (ds_ && !columns_.isEmpty() && !text.trimmed().isEmpty())
+            ds_->locate(QStringList{columns_.first().field}, QVariantList{text.trimmed()}, true);
+    });
+}
+
+void TwwLookupDlg::setDataSet(db::DataSet* ds) {
+    ds_ = ds;
+    grid->setDataSet(ds);
+}
+
+void TwwLookupDlg::setColumns(const QList<Column>& columns) {
+    columns_ = columns;
+    QList<db::GridColumn> shown;
+    for (const Column& c : columns) {
+        shown << gridColumn(c.field, c.title);
+        shown.last().chars = c.chars;
+    }
+    grid->setColumns(shown);
+}
+
+bool TwwLookupDlg::Execute() {
+    if (!ds_ || !ds_->isActive()) return false;
+    const int before = ds_->recNo();
+    edtSearch->clear();
+    if (exec() == QDialog::Accepted) return true;
+    if (before >= 0) ds_->moveTo(before);
+    return false;
+}

@@ -1,0 +1,79 @@
+#include "masterdata/PickerBase.h"
+
+#include "app/Globals.h"
+#include "grid/DBGrid.h"
+#include "masterdata/InfoBase.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+TfrmPickerBase::TfrmPickerBase(QWidget* parent) : TfrmDailogBase(parent) {
+    auto button = [this](const QString& caption, const char* name) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    btClear = button(QStringLiteral("清除[&C]"), "btClear");
+    btFilter = button(QStringLiteral("检索[&F]"), "btFilter");
+    btFilter->setDefault(true);
+    btOk = button(QStringLiteral("确定[&O]"), "btOk");
+    btCancel = button(QStringLiteral("取消[&E]"), "btCancel");
+    setCancelButton(btCancel);
+
+    DBGrid1 = new grid::DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setReadOnly(true);
+    DBGrid1->setRowSelect(true);
+
+    connect(btClear, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btClearClick(); }); });
+    connect(btFilter, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btFilterClick(); }); });
+    connect(btOk, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btOkClick(); }); });
+    connect(btCancel, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btCancelClick(); }); });
+    connect(DBGrid1, &grid::DBGrid::rowDoubleClicked, this,
+            [this] { runGuarded(this, [this] { btOkClick(); }); });
+}
+
+void TfrmPickerBase::showEvent(QShowEvent* event) {
+    TfrmDailogBase::showEvent(event);
+    FormShow();
+}
+
+void TfrmPickerBase::FormShow() {
+    canClose_ = false;
+    SelectedRecordId = 0;
+    if (firstEdit) firstEdit->setFocus();
+}
+
+void TfrmPickerBase::runSearch(const QString& sql, const db::Params& params) {
+    QResult->close();
+    QResult->setSql(sql);
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+        QResult->setParam(it.key(), it.value());
+    QResult->open();
+}
+
+void TfrmPickerBase::btOkClick() {
+    if (!QResult->isActive() || QResult->isEmpty()) return;
+    canClose_ = true;
+    SelectedRecordId = QResult->fieldByName(QStringLiteral("fid"))->asInt();
+    close();
+}
+
+void TfrmPickerBase::btCancelClick() {
+    canClose_ = true;
+    close();
+}
+
+void TfrmPickerBase::FormCloseQuery(bool& canClose) {
+    canClose = canClose_;
+}
+
+void TfrmPickerBase::FormKeyPress(QChar& key) {
+    if (key == QLatin1Char('\r') && qobject_cast<QLineEdit*>(ActiveControl())) {
+        key = QChar();
+        runGuarded(this, [this] { btFilterClick(); });
+    }
+}
