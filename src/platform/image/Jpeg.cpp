@@ -34,8 +34,13 @@ bool decodeInto(const unsigned char* data, unsigned long size, jpeg_decompress_s
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&info);
     const JDIMENSION w = info.output_width, h = info.output_height;
-    // A header may claim any size; refuse what no logo or product picture needs.
-    if (w == 0 || h == 0 || w > 20000 || h > 20000 || qint64(w) * h > 100'000'000) return false;
+    // A damaged header may claim any size, and libjpeg fills what the data lacks:
+    // refuse sizes no picture needs and more pixels than such few bytes can hold
+    // (real photographs stay far below 1000 pixels a byte).
+    const qint64 pixels = qint64(w) * h;
+    if (w == 0 || h == 0 || w > 16000 || h > 16000 || pixels > 100'000'000 ||
+        pixels > qint64(size) * 1000 + 1'000'000)
+        return false;
     out = QImage(int(w), int(h), cmyk ? QImage::Format_RGB32 : QImage::Format_RGB888);
     if (out.isNull()) return false;
     JSAMPARRAY line = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, w * 4, 1);

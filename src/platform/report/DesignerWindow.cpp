@@ -242,6 +242,7 @@ DesignerWindow::DesignerWindow(Report& report, QWidget* parent)
     split->addWidget(side);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
+    split->setSizes({780, 320});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -494,7 +495,9 @@ void DesignerWindow::applyObject(int property, const std::function<void(Object&)
     const QByteArray after = format::write(report_);
     if (after == before) return;
     // Typing into one property of one object becomes one step.
-    const int key = property ? (property << 20) | ((sel_.band & 0xFF) << 12) | (sel_.object & 0xFFF) : 0;
+    const int key =
+        property && !ownStep_ ? (property << 20) | ((sel_.band & 0xFF) << 12) | (sel_.object & 0xFFF) : 0;
+    ownStep_ = false;
     undo_->push(new SnapshotCommand(this, QStringLiteral("修改属性"), before, after, selBefore, sel_, key));
     refresh();
 }
@@ -657,6 +660,7 @@ void DesignerWindow::deleteSelection() {
 void DesignerWindow::insertField(const QString& reference) {
     Object* o = selectedObject();
     if (o && o->kind != ObjectKind::Line && o->kind != ObjectKind::Rectangle) {
+        ownStep_ = true;                     // not merged with typing before it
         edText_->insertPlainText(reference); // applied through the text box's change
         edText_->setFocus();
         return;

@@ -87,6 +87,7 @@ private:
     QFormLayout* form_;
     QByteArray initial_;   // the template as the designer got it
     bool loading_ = false; // the property panel is being filled from the template
+    bool ownStep_ = false; // the next property change is a step of its own
 
     QLabel* lbKind_;
     QLineEdit* edName_;
@@ -130,7 +131,7 @@ private:
 
     Report& report_;
     DesignerWindow& owner_;
-    double zoom_ = kPixelsPerMm * 1.5;
+    double zoom_ = kPixelsPerMm * 1.25;
     Drag drag_ = Drag::None;
     QPointF pressPos_;
     QRectF startRect_;

@@ -109,7 +109,8 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : QDialog(parent),
     edFind_->setObjectName(QStringLiteral("edFind"));
     edFind_->setPlaceholderText(QStringLiteral("查找内容"));
     edFind_->setAccessibleName(QStringLiteral("查找内容"));
-    edFind_->setMaximumWidth(160);
+    edFind_->setMinimumWidth(120);
+    edFind_->setMaximumWidth(180);
     bar->addWidget(edFind_);
     QAction* acFind = add("acFind", QStringLiteral("查找"), QKeySequence::Find);
     connect(acFind, &QAction::triggered, this, &PreviewWindow::acFindExecute);
