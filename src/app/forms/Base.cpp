@@ -102,6 +102,9 @@ bool TfrmBase::belongsHere(const QWidget* w) const {
 }
 
 bool TfrmBase::eventFilter(QObject* watched, QEvent* event) {
+    // Every event of the program passes here: leave all but keys at once.
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return QDialog::eventFilter(watched, event);
     QWidget* popup = QApplication::activePopupWidget();
     // A dropped-down list takes Enter while the key is still a shortcut candidate.
     const bool listEnter = event->type() == QEvent::ShortcutOverride && popup &&
