@@ -88,14 +88,15 @@ Tfrmlog::Tfrmlog(QWidget* parent) : Tbaseform(parent) {
     id.footer = db::FooterKind::Count;
     id.footerFormat = QStringLiteral("记录数：0");
     id.readOnly = true;
-    auto column = [](const char* field, const char* caption) {
+    auto column = [](const char* field, const char* caption, int chars = 0) {
         db::GridColumn c;
         c.field = QString::fromLatin1(field);
         c.caption = QString::fromUtf8(caption);
+        c.chars = chars;
         return c;
     };
     dxDBGrid1->setDataSet(Qlog);
-    dxDBGrid1->setColumns({id, column("user_name", "操作员"), column("log_date", "操作日期"),
+    dxDBGrid1->setColumns({id, column("user_name", "操作员"), column("log_date", "操作日期", 20),
                            column("up_name", "操作内容"), column("obj_name", "动作")});
     // Entries may be corrected in place; a change is written when the row is left.
     dxDBGrid1->setReadOnly(false);
