@@ -1,0 +1,89 @@
+// The editors opened from the main menu, and the pickers, on the demo database.
+#include "app/Globals.h"
+#include "app/ProgramFixture.h"
+#include "app/main.h"
+#include "masterdata/BaseArea.h"
+#include "masterdata/BaseCustomer.h"
+#include "masterdata/BaseProductType.h"
+#include "masterdata/CustomerFilter.h"
+#include "masterdata/DBTreeList.h"
+#include "masterdata/ProductFilter.h"
+#include "ui/Dialogs.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+class TestMasterdataMenu : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProgramFixture> fx;
+    std::unique_ptr<Tfrmmain> w;
+
+private Q_SLOTS:
+    void initTestCase() { dialogs::testing::enable(); }
+    void init() {
+        fx = std::make_unique<ProgramFixture>(true);
+        dialogs::testing::clear();
+        CurrentOperatorCode = QStringLiteral("001");
+        w = std::make_unique<Tfrmmain>();
+        frmmain = w.get();
+    }
+    void cleanup() {
+        w.reset();
+        frmmain = nullptr;
+        fx.reset();
+        CurrentOperatorCode.clear();
+    }
+
+    void menuOpensOneWindow_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("formName");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("产品类别") << QStringLiteral("产品类别") << "frmBaseProductType" << 11;
+        QTest::newRow("区域资料") << QStringLiteral("区域资料") << "frmBaseArea" << 11;
+        QTest::newRow("客户资料") << QStringLiteral("客户资料") << "frmBaseCustomer" << 30;
+    }
+    void menuOpensOneWindow() {
+        QFETCH(QString, caption);
+        QFETCH(QString, formName);
+        QFETCH(int, rows);
+        const MenuItemDef* item = menuItemByCaption(caption);
+        QVERIFY(item && item->window);
+        w->runMenuItem(*item);
+        QVERIFY(Tfrmmain::ExistForm(formName));
+        QPointer<TfrmInfoBase> editor = qobject_cast<TfrmInfoBase*>(item->window.current());
+        QVERIFY(editor);
+        QCOMPARE(editor->objectName(), formName);
+        QCOMPARE(editor->QBaseInfo->recordCount(), rows);
+        QCOMPARE(bool(editor->windowState() & Qt::WindowMaximized),
+                 formName == QLatin1String("frmBaseCustomer"));
+
+        w->runMenuItem(*item);
+        QCOMPARE(item->window.current(), editor.data());
+        editor->acExit->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor.isNull() && !item->window.current());
+        QVERIFY(dialogs::testing::shown().isEmpty());
+    }
+
+    void pickersOnTheDemoData() {
+        QTimer::singleShot(0, qApp, [] {
+            frmCustomerFilter->btFilter->click();
+            frmCustomerFilter->btOk->click();
+        });
+        const int customer = pickCustomer(w.get());
+        QCOMPARE(customer, fx->count(QStringLiteral("select fid from vCustomer limit 1")));
+        QTimer::singleShot(0, qApp, [] {
+            frmProductFilter->btFilter->click();
+            frmProductFilter->btOk->click();
+        });
+        const int product = pickProduct(w.get());
+        QCOMPARE(product,
+                 fx->count(QStringLiteral("select fID from vProduct order by fcode, fname limit 1")));
+        QVERIFY(product > 0);
+    }
+};
+
+QTEST_MAIN(TestMasterdataMenu)
+#include "tst_MasterdataMenu.moc"
