@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -144,7 +145,7 @@ TEnter_F::TEnter_F(QWidget* parent) : QDialog(parent) {
 
 void TEnter_F::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    FormShow();
+    if (!e->spontaneous()) FormShow();
 }
 
 void TEnter_F::FormShow() {

@@ -18,7 +18,7 @@
 class TestKfweb : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
-    std::unique_ptr<Tfrmmain> w;
+    Tfrmmain* w = nullptr;
 
     static QString groupOf(const QString& request) {
         return QUrlQuery(QUrl(request.mid(QStringLiteral("open:").size())))
@@ -36,16 +36,12 @@ private Q_SLOTS:
         settings::setValue(QStringLiteral("Supplier/SupportChat"),
                            QStringLiteral("http://chat.test/client.php?arg=1&groupname=old"));
         shell::testing::clear();
-        CurrentOperatorCode = QStringLiteral("001");
-        w = std::make_unique<Tfrmmain>();
-        frmmain = w.get();
-        w->ApplyOperatorRights();
+        w = &fx->mainWindow();
     }
     void cleanup() {
         delete frm_kfweb;
         frm_kfweb = nullptr;
-        w.reset();
-        frmmain = nullptr;
+        w = nullptr;
         fx.reset();
     }
 
@@ -71,7 +67,7 @@ private Q_SLOTS:
         else
             w->menuAction(entry)->trigger();
         QVERIFY(frm_kfweb && frm_kfweb->isVisible());
-        QCOMPARE(frm_kfweb->parentWidget(), w.get());
+        QCOMPARE(frm_kfweb->parentWidget(), w);
         QCOMPARE(frm_kfweb->windowTitle(), QStringLiteral("某某软件在线客服系统"));
         QCOMPARE(shell::testing::requests().size(), 1);
         QCOMPARE(groupOf(shell::testing::requests().first()), group);

@@ -157,10 +157,7 @@ private Q_SLOTS:
     void menuKeepsOneViewer() {
         delete frmlog;
         frmlog = nullptr;
-        CurrentOperatorCode = QStringLiteral("001");
-        Tfrmmain main;
-        frmmain = &main;
-        main.ApplyOperatorRights();
+        Tfrmmain& main = fx->mainWindow();
         main.menuAction(QStringLiteral("系统日志"))->trigger();
         QVERIFY(frmlog && frmlog->isVisible());
         QCOMPARE(frmlog->parentWidget(), &main);
@@ -169,7 +166,6 @@ private Q_SLOTS:
         QCOMPARE(frmlog, first);
         first->ToolButton9->click();
         QVERIFY(!frmlog);
-        frmmain = nullptr;
     }
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "admin/Enter_Form.h"
+#include "app/Globals.h"
 #include "app/Startup.h"
+#include "app/main.h"
 #include "common/TestDb.h"
 #include "data/DataModule.h"
 #include "data/mainmodule.h"
@@ -8,9 +11,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <memory>
 
 // A fresh database in a folder of its own that is the current directory, with its
 // own settings file and both data modules open, as the program has them after
@@ -26,6 +31,8 @@ struct ProgramFixture {
         createDataModules(qApp);
     }
     ~ProgramFixture() {
+        main.reset();
+        frmmain = nullptr;
         delete dmClient;
         dmClient = nullptr;
         delete DM;
@@ -43,6 +50,29 @@ struct ProgramFixture {
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
     }
+
+    // The main window as a login of `user` leaves it: the operator globals set and
+    // the menu filtered by the user's rights. It is frmmain while the fixture lives.
+    Tfrmmain& mainWindow(const QString& user = QStringLiteral("001"),
+                         const QString& name = QStringLiteral("系统管理员")) {
+        CurrentOperatorCode = user;
+        CurrentOperatorName = name;
+        main = std::make_unique<Tfrmmain>();
+        frmmain = main.get();
+        main->ApplyOperatorRights();
+        return *main;
+    }
+    // Shows the main window; the login it runs the first time is answered with the
+    // preselected operator and an empty password.
+    static void showLoggedIn(Tfrmmain& window) {
+        QTimer::singleShot(0, &window, [] {
+            if (auto* login = qobject_cast<TEnter_F*>(QApplication::activeModalWidget()))
+                login->RzBitBtn1->click();
+        });
+        window.show();
+    }
+
+    std::unique_ptr<Tfrmmain> main;
 
     db::Connection& db() { return *DM->ADOCon; }
     int count(const QString& sql, const db::Params& params = {}) { return db().scalar(sql, params).toInt(); }

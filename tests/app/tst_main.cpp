@@ -44,29 +44,15 @@ QStringList without(QStringList list, const QStringList& drop) {
 class TestMain : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
-    std::unique_ptr<Tfrmmain> w;
+    Tfrmmain* w = nullptr;
     QStringList triggered;
 
     // Logs "001" in without the dialog and builds the main window around it.
     void makeWindow(const QString& user = QStringLiteral("001")) {
-        CurrentOperatorCode = user;
-        CurrentOperatorName = QStringLiteral("系统管理员");
-        w = std::make_unique<Tfrmmain>();
-        frmmain = w.get();
+        w = &fx->mainWindow(user);
         for (QAction* a : w->MainMenu1->findChildren<QAction*>())
             if (!a->objectName().isEmpty() && !a->menu())
                 connect(a, &QAction::triggered, this, [this, a] { triggered << a->text(); });
-        w->ApplyOperatorRights();
-    }
-
-    // Shows the main window, logging in as the preselected operator when it asks.
-    void showLoggedIn() {
-        QTimer::singleShot(0, this, [] {
-            if (auto* login = qobject_cast<TEnter_F*>(QApplication::activeModalWidget()))
-                login->RzBitBtn1->click();
-        });
-        w->show();
-        dialogs::testing::clear();
     }
 
     QStringList visibleItems() const {
@@ -92,8 +78,7 @@ private Q_SLOTS:
     void cleanup() {
         delete AboutBox;
         AboutBox = nullptr;
-        w.reset();
-        frmmain = nullptr;
+        w = nullptr;
         fx.reset();
         CurrentOperatorCode.clear();
         CurrentOperatorName.clear();
@@ -266,7 +251,8 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(int, entries);
         makeWindow();
-        showLoggedIn();
+        ProgramFixture::showLoggedIn(*w);
+        dialogs::testing::clear();
         QWidget child;
         child.show();
         w->addChildWindow(&child);
@@ -398,8 +384,8 @@ private Q_SLOTS:
     }
 
     void firstShowingLogsInAndLoadsThePage() {
-        w = std::make_unique<Tfrmmain>();
-        frmmain = w.get();
+        fx->main = std::make_unique<Tfrmmain>();
+        w = frmmain = fx->main.get();
         fx->setGrants(QStringLiteral("001"), {QStringLiteral("送货单")});
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
