@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "data/DataModule.h"
+#include "dbui/FieldLink.h"
 #include "grid/DBGrid.h"
 #include "ui/Dialogs.h"
 
@@ -49,7 +50,10 @@ TfrmInfoBase::TfrmInfoBase(QWidget* parent) : TfrmBase(parent) {
     QIsUnique->setObjectName(QStringLiteral("QIsUnique"));
     QIsUnique->setReadOnly(true);
 
-    QBaseInfo->beforePost = [this](db::DataSet&) { QBaseInfoBeforePost(); };
+    QBaseInfo->beforePost = [this](db::DataSet&) {
+        UpdateRecord();
+        QBaseInfoBeforePost();
+    };
     QBaseInfo->afterPost = [this](db::DataSet&) { QBaseInfoAfterPost(); };
     QBaseInfo->afterDelete = [this](db::DataSet&) { QBaseInfoAfterPost(); };
     QBaseInfo->beforeDelete = [this](db::DataSet&) { QBaseInfoBeforeDelete(); };
@@ -160,6 +164,13 @@ TfrmInfoBase::TfrmInfoBase(QWidget* parent) : TfrmBase(parent) {
 
 void TfrmInfoBase::onTriggered(QAction* action, const std::function<void()>& handler) {
     connect(action, &QAction::triggered, this, [this, handler] { runGuarded(this, handler); });
+}
+
+void TfrmInfoBase::UpdateRecord() {
+    // The tool buttons take no focus: a value still being typed is written here, so
+    // a save never misses it. A refused value stops the post (its box was shown).
+    for (db::FieldLink* link : findChildren<db::FieldLink*>())
+        if (link->source() == dsBaseInfo && !link->commit()) throw db::Abort();
 }
 
 void TfrmInfoBase::InitRights() {

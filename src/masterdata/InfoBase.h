@@ -35,7 +35,8 @@ void runGuarded(QWidget* parent, const std::function<void()>& handler);
 //   2. puts its controls into clientLayout (bound to dsBaseInfo);
 //   3. calls FormCreate() last.
 // It replaces or extends the handlers below by overriding them; an extension calls the
-// base handler first.
+// base handler first. QBaseInfo's own event members belong to the framework (its
+// afterEdit keeps the stored row for IsUnique): editors override the handlers.
 class TfrmInfoBase : public TfrmBase {
     Q_OBJECT
 public:
@@ -123,6 +124,9 @@ protected:
     QVBoxLayout* clientLayout;
 
 private:
+    // Writes what the bound controls hold but have not written yet; runs before
+    // every post.
+    void UpdateRecord();
     QVariantMap storedRow_; // the edited row's values when editing began
 };
 

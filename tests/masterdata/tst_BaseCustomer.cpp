@@ -20,11 +20,12 @@ using dialogs::Button;
 
 namespace {
 
-// Types over the box's text as a user does (the key simulator knows no Chinese).
-void type(QLineEdit* edit, const QString& text) {
+// Types over the box's text as a user does (the key simulator knows no Chinese);
+// leaving the box writes the text to the field.
+void type(QLineEdit* edit, const QString& text, bool leave = true) {
     edit->selectAll();
     edit->insert(text);
-    db::FieldLink::of(edit)->commit();
+    if (leave) db::FieldLink::of(edit)->commit();
 }
 
 QStringList codes(db::DataSet* ds) {
@@ -120,7 +121,7 @@ private Q_SLOTS:
                  1);
 
         w->acModify->trigger();
-        type(edit("fTel"), QStringLiteral("0512-1234"));
+        type(edit("fTel"), QStringLiteral("0512-1234"), false);
         w->acSave->trigger();
         QCOMPARE(
             fx->db().scalar(QStringLiteral("select fTel from tCustomer where fCode = 'C009'")).toString(),

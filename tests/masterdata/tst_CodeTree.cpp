@@ -33,11 +33,12 @@ Kind kindOf(const QString& name) {
             QStringLiteral("产品类别名称不能为空，请重新输入！")};
 }
 
-// Types over the box's text as a user does (the key simulator knows no Chinese).
-void type(QLineEdit* edit, const QString& text) {
+// Types over the box's text as a user does (the key simulator knows no Chinese);
+// leaving the box writes the text to the field.
+void type(QLineEdit* edit, const QString& text, bool leave = true) {
     edit->selectAll();
     edit->insert(text);
-    db::FieldLink::of(edit)->commit();
+    if (leave) db::FieldLink::of(edit)->commit();
 }
 
 } // namespace
@@ -100,7 +101,8 @@ private Q_SLOTS:
         QVERIFY(!w->dxDBTreeList1->isEnabled());
         if (w->DBText1) QCOMPARE(w->DBText1->text(), parentCode);
         type(w->DBEdit1, QStringLiteral("001-03"));
-        type(w->DBEdit2, QStringLiteral("浙江"));
+        // Saving while the name box still has the focus keeps the typed name.
+        type(w->DBEdit2, QStringLiteral("浙江"), false);
         w->acSave->trigger();
         QVERIFY(dialogs::testing::shown().isEmpty());
         QCOMPARE(stored(QStringLiteral("001-03")), (QVariantList{1, parentCode, QStringLiteral("浙江")}));

@@ -31,11 +31,12 @@ QString enabledActions(const QWidget* w) {
     return on.join(QLatin1Char(' '));
 }
 
-// Types over the box's text as a user does (the key simulator knows no Chinese).
-void type(QLineEdit* edit, const QString& text) {
+// Types over the box's text as a user does (the key simulator knows no Chinese);
+// leaving the box writes the text to the field.
+void type(QLineEdit* edit, const QString& text, bool leave = true) {
     edit->selectAll();
     edit->insert(text);
-    db::FieldLink::of(edit)->commit();
+    if (leave) db::FieldLink::of(edit)->commit();
 }
 
 } // namespace
@@ -163,10 +164,7 @@ private Q_SLOTS:
         QFETCH(bool, stays);
         QFETCH(QString, stored);
         trigger("acModify");
-        if (name.isEmpty())
-            q()->fieldByName("fName")->setValue(QString());
-        else
-            type(w->DBEdit2, name);
+        type(w->DBEdit2, name, false);
         dialogs::testing::queueAnswer(answer);
         w->close();
         QCOMPARE(dialogs::testing::texts().first(), QStringLiteral("是否保存当前的修改？"));
