@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -155,12 +156,11 @@ TfrmBaseCustomer::TfrmBaseCustomer(QWidget* parent) : TfrmBaseInfoBase(parent) {
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSet(QBaseInfo);
     QList<db::GridColumn> columns;
-    for (const char* field : kGridFields) {
+    for (const char* field : kGridFields)
         columns << gridColumn(QString::fromLatin1(field));
-        columns.last().alignment = Qt::AlignCenter;
-    }
     DBGrid1->setColumns(columns);
     DBGrid1->setReadOnly(true);
+    DBGrid1->view()->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     DBGrid1->view()->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: olive; color: white; }"));
     auto* page1Layout = new QVBoxLayout(page1);
@@ -180,6 +180,9 @@ TfrmBaseCustomer::TfrmBaseCustomer(QWidget* parent) : TfrmBaseInfoBase(parent) {
     beginDate->setObjectName(QStringLiteral("DBDate_fBeginDate"));
     beginDate->setCalendarPopup(true);
     beginDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // A customer without a start date shows an empty box.
+    beginDate->setMinimumDate(QDate(1900, 1, 1));
+    beginDate->setSpecialValueText(QStringLiteral(" "));
     db::bind(beginDate, dsBaseInfo, QStringLiteral("fBeginDate"));
     form2->addRow(QStringLiteral("启用日期："), beginDate);
     form2->addRow(QStringLiteral("状　　态："), status(page2, "DBCheckBox2"));
@@ -249,7 +252,7 @@ void TfrmBaseCustomer::FormCreate() {
 
 void TfrmBaseCustomer::showEvent(QShowEvent* event) {
     TfrmBaseInfoBase::showEvent(event);
-    FormShow();
+    if (!event->spontaneous()) FormShow();
 }
 
 void TfrmBaseCustomer::FormShow() {

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableView>
 
 TfrmPickerBase::TfrmPickerBase(QWidget* parent) : TfrmDailogBase(parent) {
@@ -38,7 +39,7 @@ TfrmPickerBase::TfrmPickerBase(QWidget* parent) : TfrmDailogBase(parent) {
 
 void TfrmPickerBase::showEvent(QShowEvent* event) {
     TfrmDailogBase::showEvent(event);
-    FormShow();
+    if (!event->spontaneous()) FormShow();
 }
 
 void TfrmPickerBase::FormShow() {

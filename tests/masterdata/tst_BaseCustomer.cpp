@@ -112,6 +112,7 @@ private Q_SLOTS:
         QCOMPARE(w->PageControl1->currentIndex(), 0);
         QCOMPARE(w->dxDBLookupTreeView1->currentText(), QStringLiteral("001-02_江苏"));
         type(edit("fCode"), QStringLiteral("c009"));
+        QCOMPARE(edit("fCode")->text(), QStringLiteral("C009"));
         type(edit("fName"), QStringLiteral("苏州新店"));
         w->acSave->trigger();
         QVERIFY(dialogs::testing::shown().isEmpty());
@@ -277,6 +278,19 @@ private Q_SLOTS:
         dlg->btClear->click();
         dlg->btOk->click();
         QCOMPARE(codes(q()).size(), 5);
+    }
+
+    // The search is modeless: a customer edited meanwhile is not dropped unasked.
+    void searchWhileEditingAsks() {
+        w->acFilter->trigger();
+        w->acModify->trigger();
+        type(edit("fTel"), QStringLiteral("021-1"));
+        dialogs::testing::queueAnswer(Button::Cancel);
+        frmLookupProCus->btOk->click();
+        QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("是否保存当前的修改？")});
+        QVERIFY(q()->isEditing());
+        QVERIFY(frmLookupProCus->isVisible());
+        QCOMPARE(edit("fTel")->text(), QStringLiteral("021-1"));
     }
 
     void closingClearsBothVariables() {
