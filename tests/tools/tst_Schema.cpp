@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/DataSet.h"
 #include "mkdb/Schema.h"
+#include "report/Report.h"
 #include "security/Password.h"
 
 #include <QCryptographicHash>
@@ -384,7 +385,15 @@ void tst_Schema::expectedRows() {
                           .toInt();
         QVERIFY2(n >= 3, list);
     }
-    QCOMPARE(plain_.scalar(QStringLiteral("SELECT count(*) FROM treportfile")).toInt(), 0);
+    // One default delivery-note template that the report engine can load.
+    const db::ResultSet templates =
+        plain_.select(QStringLiteral("SELECT fType, fisdefault, fReport FROM treportfile"));
+    QCOMPARE(templates.rows.size(), size_t(1));
+    QCOMPARE(templates.rows[0].at(0).toInt(), 0);
+    QCOMPARE(templates.rows[0].at(1).toInt(), 1);
+    report::Report note;
+    QVERIFY(note.loadFromBytes(templates.rows[0].at(2).toByteArray()));
+    QVERIFY(note.findObject(QStringLiteral("COMPANY")));
     QCOMPARE(plain_.scalar(QStringLiteral("SELECT count(*) FROM tsellout")).toInt(), 0);
 }
 

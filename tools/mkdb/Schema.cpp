@@ -2,6 +2,7 @@
 
 #include "clock/Clock.h"
 #include "db/Connection.h"
+#include "report/DefaultTemplates.h"
 #include "security/Password.h"
 
 #include <QFile>
@@ -184,10 +185,19 @@ void insertExpectedRows(db::Connection& c) {
     c.execute(kInsertStorage);
 }
 
+// The delivery-note template that notes print with until the operator picks another.
+const char* const kInsertDefaultTemplate =
+    "INSERT INTO treportfile (fCode, fName, fNotes, fReport, fType, flastdate, fisdefault)"
+    " VALUES (:code, :name, :notes, :report, 0, :date, 1)";
+
 // Rows that other parts of the program ship with every new file (for example a
 // default print template) are written here, inside the creating transaction.
 void insertExtraRows(db::Connection& c) {
-    Q_UNUSED(c);
+    c.execute(kInsertDefaultTemplate, {{"code", QStringLiteral("001")},
+                                       {"name", QStringLiteral("标准送货单")},
+                                       {"notes", QStringLiteral("241 x 140 毫米连续纸")},
+                                       {"report", report::defaultNoteTemplate()},
+                                       {"date", db::dateTimeText(sysclock::now())}});
 }
 
 void writeFile(const QString& fileName, const QString& password, bool demo) {
