@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build ccache pkg-config g++
-  qt6-base-dev qt6-qpa-plugins
+  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
   libsqlcipher-dev libsodium-dev libxlsxwriter-dev libjpeg-dev libqrencode-dev
   fonts-wqy-microhei
   poppler-utils unzip

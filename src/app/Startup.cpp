@@ -7,6 +7,8 @@
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace {
 bool ended = false;
@@ -39,6 +41,11 @@ void createDataModules(QObject* owner) {
 int runProgram(QApplication& app) {
     app.setApplicationName(QStringLiteral("delivery"));
     app.setApplicationDisplayName(QString::fromUtf8(AppTitle));
+    // The standard dialogs and edit menus speak Chinese like the rest of the program.
+    auto* qtTexts = new QTranslator(&app);
+    if (qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(qtTexts);
     try {
         createDataModules(&app);
     } catch (const db::Error& e) {
