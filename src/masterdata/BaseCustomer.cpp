@@ -1,6 +1,5 @@
 #include "masterdata/BaseCustomer.h"
 
-#include "data/DataModule.h"
 #include "dbui/FieldLink.h"
 #include "grid/DBGrid.h"
 #include "masterdata/DBTreeList.h"
@@ -32,8 +31,6 @@ const char* const kBaseSelect = "Select * from tCustomer";
 // Appended to BaseSelect: the customers of an area and of its whole subtree.
 const char* const kAreaFilter = " where fAreaCode like :AreaCode";
 const char* const kAreaTree = "Select * from tarea\nOrder by fCode";
-const char* const kAreaList = "select fID, fParentID, fCode, ifnull(fCode, '') || '_' || ifnull(fName, '') "
-                              "as fCodeName from tArea order by fcode";
 const char* const kIsUnique = "select fID from tCustomer where fcode =:Code";
 
 struct FieldSetting {
@@ -101,14 +98,8 @@ TfrmBaseCustomer::TfrmBaseCustomer(QWidget* parent) : TfrmBaseInfoBase(parent) {
                              {QStringLiteral("fName"), 25, QStringLiteral("客户名称")}});
     acFilter->setVisible(true);
 
-    QTypeTree = new db::DataSet(dmClient->adocnClient, this);
-    QTypeTree->setObjectName(QStringLiteral("QTypeTree"));
-    QTypeTree->setSql(QString::fromUtf8(kAreaTree));
-    QTypeTree->setReadOnly(true);
-    QArea = new db::DataSet(dmClient->adocnClient, this);
-    QArea->setObjectName(QStringLiteral("QArea"));
-    QArea->setSql(QString::fromUtf8(kAreaList));
-    QArea->setReadOnly(true);
+    QTypeTree = clientQuery(this, QStringLiteral("QTypeTree"), QString::fromUtf8(kAreaTree));
+    QArea = areaList(this, true);
 
     dxDBTreeList1 = new DBTreeList(this);
     dxDBTreeList1->setObjectName(QStringLiteral("dxDBTreeList1"));

@@ -1,12 +1,10 @@
 #include "masterdata/CustomerFilter.h"
 
 #include "app/Globals.h"
-#include "data/DataModule.h"
 #include "grid/DBGrid.h"
-#include "masterdata/InfoBase.h"
+#include "masterdata/FormKit.h"
 #include "masterdata/LookupTreeView.h"
 
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -16,9 +14,6 @@
 TfrmCustomerFilter* frmCustomerFilter = nullptr;
 
 namespace {
-
-const char* const kAreaList =
-    "select fID, fParentID, fCode, ifnull(fCode, '') || '_' || ifnull(fName, '') as fCodeName from tArea";
 
 // A missing area code, code or name counts as empty text, so such customers are
 // still listed.
@@ -33,26 +28,14 @@ TfrmCustomerFilter::TfrmCustomerFilter(QWidget* parent) : TfrmPickerBase(parent)
     setObjectName(QStringLiteral("frmCustomerFilter"));
     setWindowTitle(QStringLiteral("客户检索"));
 
-    QArea = new db::DataSet(dmClient->adocnClient, this);
-    QArea->setObjectName(QStringLiteral("QArea"));
-    QArea->setSql(QString::fromUtf8(kAreaList));
-    QArea->setReadOnly(true);
-    QCustomer = new db::DataSet(dmClient->adocnClient, this);
-    QCustomer->setObjectName(QStringLiteral("QCustomer"));
-    QCustomer->setReadOnly(true);
+    QArea = areaList(this, false);
+    QCustomer = clientQuery(this, QStringLiteral("QCustomer"));
     QResult = QCustomer;
 
-    auto* criteria = new QGroupBox(QStringLiteral("检索条件"), this);
-    auto* form = new QFormLayout(criteria);
-    lktvArea = new LookupTreeView(criteria);
-    lktvArea->setObjectName(QStringLiteral("lktvArea"));
-    edtCode = new QLineEdit(criteria);
-    edtCode->setObjectName(QStringLiteral("edtCode"));
-    edtName = new QLineEdit(criteria);
-    edtName->setObjectName(QStringLiteral("edtName"));
-    form->addRow(QStringLiteral("地　　区："), lktvArea);
-    form->addRow(QStringLiteral("客户代码："), edtCode);
-    form->addRow(QStringLiteral("名　　称："), edtName);
+    const CustomerCriteria criteria = customerCriteria(this, QArea, QStringLiteral("客户代码："));
+    lktvArea = criteria.lktvArea;
+    edtCode = criteria.edtCode;
+    edtName = criteria.edtName;
     firstEdit = edtName;
 
     DBGrid1->setDataSet(QCustomer);
@@ -67,13 +50,12 @@ TfrmCustomerFilter::TfrmCustomerFilter(QWidget* parent) : TfrmPickerBase(parent)
     buttons->addWidget(btOk);
     buttons->addWidget(btCancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(criteria);
+    layout->addWidget(criteria.box);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(buttons);
     resize(440, 420);
 
     if (!QArea->isActive()) QArea->open();
-    lktvArea->setList(QArea, QStringLiteral("fID"), QStringLiteral("fParentID"), QStringLiteral("fCodeName"));
     connect(lktvArea, &LookupTreeView::closeUp, this, [this] { lktvAreaCloseUp(); });
 }
 

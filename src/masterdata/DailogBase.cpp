@@ -1,13 +1,24 @@
 #include "masterdata/DailogBase.h"
 
-#include <QAbstractButton>
+#include "masterdata/FormKit.h"
+
 #include <QKeyEvent>
+#include <QPushButton>
 
 TfrmDailogBase::TfrmDailogBase(QWidget* parent) : TfrmBase(parent) {
     setObjectName(QStringLiteral("frmDailogBase"));
     setWindowTitle(QStringLiteral("所有对话框的基类"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     setPlacement(Placement::OwnerCenter);
+}
+
+QPushButton* TfrmDailogBase::addButton(const QString& caption, const char* name,
+                                       const std::function<void()>& handler) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, handler] { runGuarded(this, handler); });
+    return b;
 }
 
 void TfrmDailogBase::keyPressEvent(QKeyEvent* event) {

@@ -18,37 +18,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-db::GridColumn gridColumn(const QString& field, const QString& caption, int width) {
-    db::GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.width = width;
-    return c;
-}
-
-void runGuarded(QWidget* parent, const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const db::Abort&) {
-    } catch (const db::Error& e) {
-        dialogs::error(e.message(), parent);
-    } catch (const std::exception& e) {
-        dialogs::error(QString::fromUtf8(e.what()), parent);
-    }
-}
-
 TfrmInfoBase::TfrmInfoBase(QWidget* parent) : TfrmBase(parent) {
     setObjectName(QStringLiteral("frmInfoBase"));
     setWindowTitle(QStringLiteral("资料维护的基类"));
 
-    QBaseInfo = new db::DataSet(dmClient->adocnClient, this);
-    QBaseInfo->setObjectName(QStringLiteral("QBaseInfo"));
+    QBaseInfo = clientQuery(this, QStringLiteral("QBaseInfo"), {}, false);
     dsBaseInfo = new db::DataSource(QBaseInfo, this);
     dsBaseInfo->setObjectName(QStringLiteral("dsBaseInfo"));
     dsBaseInfo->autoEdit = false;
-    QIsUnique = new db::DataSet(dmClient->adocnClient, this);
-    QIsUnique->setObjectName(QStringLiteral("QIsUnique"));
-    QIsUnique->setReadOnly(true);
+    QIsUnique = clientQuery(this, QStringLiteral("QIsUnique"));
 
     QBaseInfo->beforePost = [this](db::DataSet&) {
         UpdateRecord();

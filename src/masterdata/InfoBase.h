@@ -2,8 +2,8 @@
 
 #include "app/forms/Base.h"
 #include "db/DataSet.h"
-#include "dbui/DataSetModel.h"
 #include "dbui/DataSource.h"
+#include "masterdata/FormKit.h"
 
 #include <QDialog>
 #include <QVariantMap>
@@ -19,13 +19,6 @@ class TwwLookupDlg;
 namespace grid {
 class DBGrid;
 }
-
-// A grid column of a field with a caption and a width in pixels (0: automatic).
-db::GridColumn gridColumn(const QString& field, const QString& caption = {}, int width = 0);
-
-// Runs a window's handler the way the application's default error handling does: a
-// silent abort shows nothing, any other failure shows its text in the error box.
-void runGuarded(QWidget* parent, const std::function<void()>& handler);
 
 // The record editor: one edited query QBaseInfo with the actions new, modify, delete,
 // save, cancel, navigate, find and close, the permission flags and the uniqueness

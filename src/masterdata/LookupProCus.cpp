@@ -1,10 +1,8 @@
 #include "masterdata/LookupProCus.h"
 
-#include "data/DataModule.h"
 #include "masterdata/InfoBase.h"
 #include "masterdata/LookupTreeView.h"
 
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -15,8 +13,6 @@ TfrmLookupProCus* frmLookupProCus = nullptr;
 
 namespace {
 
-const char* const kAreaList =
-    "select fID, fParentID, fCode, ifnull(fCode, '') || '_' || ifnull(fName, '') as fCodeName from tArea";
 // A missing code, name or area code counts as empty text.
 const char* const kSearch = "select * from tcustomer where rtrim(ifnull(fCode, '')) like :Code "
                             "and rtrim(ifnull(fname, '')) like :Name";
@@ -28,37 +24,17 @@ TfrmLookupProCus::TfrmLookupProCus(TfrmInfoBase* editor) : TfrmDailogBase(editor
     setObjectName(QStringLiteral("frmLookupProCus"));
     setWindowTitle(QStringLiteral("检索"));
 
-    QArea = new db::DataSet(dmClient->adocnClient, this);
-    QArea->setObjectName(QStringLiteral("QArea"));
-    QArea->setSql(QString::fromUtf8(kAreaList));
-    QArea->setReadOnly(true);
+    QArea = areaList(this, false);
+    const CustomerCriteria criteria = customerCriteria(this, QArea, QStringLiteral("代　　码："));
+    lktvArea = criteria.lktvArea;
+    edtCode = criteria.edtCode;
+    edtName = criteria.edtName;
 
-    auto* criteria = new QGroupBox(QStringLiteral("检索条件"), this);
-    auto* form = new QFormLayout(criteria);
-    lktvArea = new LookupTreeView(criteria);
-    lktvArea->setObjectName(QStringLiteral("lktvArea"));
-    edtCode = new QLineEdit(criteria);
-    edtCode->setObjectName(QStringLiteral("edtCode"));
-    edtName = new QLineEdit(criteria);
-    edtName->setObjectName(QStringLiteral("edtName"));
-    form->addRow(QStringLiteral("地　　区："), lktvArea);
-    form->addRow(QStringLiteral("代　　码："), edtCode);
-    form->addRow(QStringLiteral("名　　称："), edtName);
-
-    auto button = [this](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btClear = button(QStringLiteral("清除[&C]"), "btClear");
-    btOk = button(QStringLiteral("确定[&O]"), "btOk");
+    btClear = addButton(QStringLiteral("清除[&C]"), "btClear", [this] { btClearClick(); });
+    btOk = addButton(QStringLiteral("确定[&O]"), "btOk", [this] { btOkClick(); });
     btOk->setDefault(true);
-    btCancel = button(QStringLiteral("取消"), "btCancel");
+    btCancel = addButton(QStringLiteral("取消"), "btCancel", [this] { btCancelClick(); });
     setCancelButton(btCancel);
-    connect(btOk, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btOkClick(); }); });
-    connect(btClear, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btClearClick(); }); });
-    connect(btCancel, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btCancelClick(); }); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -66,13 +42,12 @@ TfrmLookupProCus::TfrmLookupProCus(TfrmInfoBase* editor) : TfrmDailogBase(editor
     buttons->addWidget(btOk);
     buttons->addWidget(btCancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(criteria, 1);
+    layout->addWidget(criteria.box, 1);
     layout->addLayout(buttons);
     resize(390, 200);
 
     // FormCreate
     runGuarded(this, [this] { QArea->open(); });
-    lktvArea->setList(QArea, QStringLiteral("fID"), QStringLiteral("fParentID"), QStringLiteral("fCodeName"));
 }
 
 void TfrmLookupProCus::btOkClick() {

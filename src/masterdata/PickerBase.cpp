@@ -2,7 +2,7 @@
 
 #include "app/Globals.h"
 #include "grid/DBGrid.h"
-#include "masterdata/InfoBase.h"
+#include "masterdata/FormKit.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -11,17 +11,11 @@
 #include <QTableView>
 
 TfrmPickerBase::TfrmPickerBase(QWidget* parent) : TfrmDailogBase(parent) {
-    auto button = [this](const QString& caption, const char* name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btClear = button(QStringLiteral("清除[&C]"), "btClear");
-    btFilter = button(QStringLiteral("检索[&F]"), "btFilter");
+    btClear = addButton(QStringLiteral("清除[&C]"), "btClear", [this] { btClearClick(); });
+    btFilter = addButton(QStringLiteral("检索[&F]"), "btFilter", [this] { btFilterClick(); });
     btFilter->setDefault(true);
-    btOk = button(QStringLiteral("确定[&O]"), "btOk");
-    btCancel = button(QStringLiteral("取消[&E]"), "btCancel");
+    btOk = addButton(QStringLiteral("确定[&O]"), "btOk", [this] { btOkClick(); });
+    btCancel = addButton(QStringLiteral("取消[&E]"), "btCancel", [this] { btCancelClick(); });
     setCancelButton(btCancel);
 
     DBGrid1 = new grid::DBGrid(this);
@@ -29,10 +23,6 @@ TfrmPickerBase::TfrmPickerBase(QWidget* parent) : TfrmDailogBase(parent) {
     DBGrid1->setReadOnly(true);
     DBGrid1->setRowSelect(true);
 
-    connect(btClear, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btClearClick(); }); });
-    connect(btFilter, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btFilterClick(); }); });
-    connect(btOk, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btOkClick(); }); });
-    connect(btCancel, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btCancelClick(); }); });
     connect(DBGrid1, &grid::DBGrid::rowDoubleClicked, this,
             [this] { runGuarded(this, [this] { btOkClick(); }); });
 }

@@ -1,9 +1,8 @@
 #include "masterdata/ProductFilter.h"
 
 #include "app/Globals.h"
-#include "data/DataModule.h"
 #include "grid/DBGrid.h"
-#include "masterdata/InfoBase.h"
+#include "masterdata/FormKit.h"
 #include "masterdata/LookupTreeView.h"
 
 #include <QGridLayout>
@@ -39,13 +38,8 @@ TfrmProductFilter::TfrmProductFilter(QWidget* parent) : TfrmPickerBase(parent) {
     setObjectName(QStringLiteral("frmProductFilter"));
     setWindowTitle(QStringLiteral("产品检索"));
 
-    QProductType = new db::DataSet(dmClient->adocnClient, this);
-    QProductType->setObjectName(QStringLiteral("QProductType"));
-    QProductType->setSql(QString::fromUtf8(kTypeList));
-    QProductType->setReadOnly(true);
-    QProducts = new db::DataSet(dmClient->adocnClient, this);
-    QProducts->setObjectName(QStringLiteral("QProducts"));
-    QProducts->setReadOnly(true);
+    QProductType = clientQuery(this, QStringLiteral("QProductType"), QString::fromUtf8(kTypeList));
+    QProducts = clientQuery(this, QStringLiteral("QProducts"));
     QResult = QProducts;
 
     auto* criteria = new QGroupBox(QStringLiteral("检索条件"), this);

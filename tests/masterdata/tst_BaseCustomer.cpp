@@ -1,10 +1,10 @@
 // The customer editor and its search dialog.
-#include "app/ProgramFixture.h"
 #include "dbui/FieldLink.h"
 #include "masterdata/BaseCustomer.h"
 #include "masterdata/DBTreeList.h"
 #include "masterdata/LookupProCus.h"
 #include "masterdata/LookupTreeView.h"
+#include "masterdata/MasterdataTest.h"
 #include "ui/Dialogs.h"
 
 #include <QAbstractItemView>
@@ -17,26 +17,6 @@
 #include <QTest>
 
 using dialogs::Button;
-
-namespace {
-
-// Types over the box's text as a user does (the key simulator knows no Chinese);
-// leaving the box writes the text to the field.
-void type(QLineEdit* edit, const QString& text, bool leave = true) {
-    edit->selectAll();
-    edit->insert(text);
-    if (leave) db::FieldLink::of(edit)->commit();
-}
-
-QStringList codes(db::DataSet* ds) {
-    QStringList all;
-    for (int r = 0; r < ds->recordCount(); ++r)
-        all << ds->valueAt(r, QStringLiteral("fCode")).toString();
-    all.sort();
-    return all;
-}
-
-} // namespace
 
 class TestBaseCustomer : public QObject {
     Q_OBJECT
@@ -55,8 +35,7 @@ private Q_SLOTS:
     void initTestCase() { dialogs::testing::enable(); }
     void init() {
         dialogs::testing::clear();
-        fx = std::make_unique<ProgramFixture>();
-        loadFixture(*dmClient->adocnClient, QStringLiteral("masterdata_trees"));
+        fx = treesFixture();
         w = frmBaseCustomer = new TfrmBaseCustomer;
         w->show();
     }
@@ -66,7 +45,7 @@ private Q_SLOTS:
     }
 
     void opensWithEveryCustomer() {
-        QCOMPARE(codes(q()), (QStringList{"C001", "C002", "C003", "C004", "D005"}));
+        QCOMPARE(sortedCodes(q()), (QStringList{"C001", "C002", "C003", "C004", "D005"}));
         QVERIFY(w->windowState() & Qt::WindowMaximized);
         QVERIFY(w->acFilter->isVisible());
         QVERIFY(frmLookupProCus && frmLookupProCus->parent() == w);
@@ -102,7 +81,7 @@ private Q_SLOTS:
 
     void newSaveModifyDelete() {
         w->dxDBTreeList1->chooseKey(areaId(QStringLiteral("001-02")));
-        QCOMPARE(codes(q()), QStringList{"C002"});
+        QCOMPARE(sortedCodes(q()), QStringList{"C002"});
         w->PageControl1->setCurrentIndex(2);
         w->acNew->trigger();
         // A new customer is active and belongs to the area chosen in the tree.
@@ -183,7 +162,7 @@ private Q_SLOTS:
         QFETCH(QStringList, listed);
         w->dxDBTreeList1->chooseKey(areaId(QStringLiteral("002-01")));
         w->dxDBTreeList1->chooseKey(areaId(node));
-        QCOMPARE(codes(q()), listed);
+        QCOMPARE(sortedCodes(q()), listed);
         QVERIFY(dialogs::testing::shown().isEmpty());
     }
 
@@ -271,13 +250,13 @@ private Q_SLOTS:
         dlg->edtCode->setText(code);
         dlg->edtName->setText(name);
         dlg->btOk->click();
-        QCOMPARE(codes(q()), listed);
+        QCOMPARE(sortedCodes(q()), listed);
         QVERIFY(!dlg->isVisible());
         // The entries stay for the next search; "清除" drops the area condition.
         QCOMPARE(dlg->edtName->text(), name);
         dlg->btClear->click();
         dlg->btOk->click();
-        QCOMPARE(codes(q()).size(), 5);
+        QCOMPARE(sortedCodes(q()).size(), 5);
     }
 
     // The search is modeless: a customer edited meanwhile is not dropped unasked.

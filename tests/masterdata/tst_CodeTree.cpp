@@ -1,9 +1,9 @@
 // The area and product-type trees: the same editor with two forms of parent code.
-#include "app/ProgramFixture.h"
 #include "dbui/FieldLink.h"
 #include "masterdata/BaseArea.h"
 #include "masterdata/BaseProductType.h"
 #include "masterdata/DBTreeList.h"
+#include "masterdata/MasterdataTest.h"
 #include "ui/Dialogs.h"
 
 #include <QAction>
@@ -31,14 +31,6 @@ Kind kindOf(const QString& name) {
     return {QStringLiteral("tProductType"), QStringLiteral("产品类别编码重复，请重新输入"),
             QStringLiteral("产品类别编号不能为空，请重新输入！"),
             QStringLiteral("产品类别名称不能为空，请重新输入！")};
-}
-
-// Types over the box's text as a user does (the key simulator knows no Chinese);
-// leaving the box writes the text to the field.
-void type(QLineEdit* edit, const QString& text, bool leave = true) {
-    edit->selectAll();
-    edit->insert(text);
-    if (leave) db::FieldLink::of(edit)->commit();
 }
 
 } // namespace
@@ -73,8 +65,7 @@ private Q_SLOTS:
     void initTestCase() { dialogs::testing::enable(); }
     void init() {
         dialogs::testing::clear();
-        fx = std::make_unique<ProgramFixture>();
-        loadFixture(*dmClient->adocnClient, QStringLiteral("masterdata_trees"));
+        fx = treesFixture();
     }
     void cleanup() {
         delete w;

@@ -1,10 +1,10 @@
 // The record-editor framework, driven through the area editor.
 #include "app/Globals.h"
-#include "app/ProgramFixture.h"
 #include "dbui/FieldLink.h"
 #include "grid/DBGrid.h"
 #include "masterdata/BaseArea.h"
 #include "masterdata/DBTreeList.h"
+#include "masterdata/MasterdataTest.h"
 #include "ui/Dialogs.h"
 
 #include <QAction>
@@ -31,14 +31,6 @@ QString enabledActions(const QWidget* w) {
     return on.join(QLatin1Char(' '));
 }
 
-// Types over the box's text as a user does (the key simulator knows no Chinese);
-// leaving the box writes the text to the field.
-void type(QLineEdit* edit, const QString& text, bool leave = true) {
-    edit->selectAll();
-    edit->insert(text);
-    if (leave) db::FieldLink::of(edit)->commit();
-}
-
 } // namespace
 
 class TestInfoBase : public QObject {
@@ -56,8 +48,7 @@ private Q_SLOTS:
     void initTestCase() { dialogs::testing::enable(); }
     void init() {
         dialogs::testing::clear();
-        fx = std::make_unique<ProgramFixture>();
-        loadFixture(*dmClient->adocnClient, QStringLiteral("masterdata_trees"));
+        fx = treesFixture();
         frmBaseArea = new TfrmBaseArea;
         w = frmBaseArea;
         w->show();

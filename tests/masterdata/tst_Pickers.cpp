@@ -1,9 +1,9 @@
 // The customer and product pickers and the value they hand back.
 #include "app/Globals.h"
-#include "app/ProgramFixture.h"
 #include "grid/DBGrid.h"
 #include "masterdata/CustomerFilter.h"
 #include "masterdata/LookupTreeView.h"
+#include "masterdata/MasterdataTest.h"
 #include "masterdata/ProductFilter.h"
 #include "ui/Dialogs.h"
 
@@ -15,14 +15,6 @@
 #include <functional>
 
 namespace {
-
-QStringList codes(db::DataSet* ds) {
-    QStringList all;
-    if (!ds->isActive()) return all;
-    for (int r = 0; r < ds->recordCount(); ++r)
-        all << ds->valueAt(r, QStringLiteral("fCode")).toString();
-    return all;
-}
 
 // Runs the steps inside the picker's modal loop; a picker still open afterwards is
 // cancelled, so the test never hangs.
@@ -58,8 +50,7 @@ private Q_SLOTS:
     void initTestCase() { dialogs::testing::enable(); }
     void init() {
         dialogs::testing::clear();
-        fx = std::make_unique<ProgramFixture>();
-        loadFixture(*dmClient->adocnClient, QStringLiteral("masterdata_trees"));
+        fx = treesFixture();
     }
     void cleanup() {
         fx.reset();
@@ -100,8 +91,7 @@ private Q_SLOTS:
             p->edtCode->setText(code);
             p->edtName->setText(name);
             p->btFilter->click();
-            found = codes(p->QCustomer);
-            found.sort();
+            found = sortedCodes(p->QCustomer);
         });
         QCOMPARE(found, listed);
     }
@@ -131,7 +121,7 @@ private Q_SLOTS:
             QCOMPARE(QApplication::focusWidget(), p->edtName);
             p->edtName->insert(QStringLiteral("五金"));
             QTest::keyClick(p->edtName, Qt::Key_Return);
-            found = codes(p->QCustomer);
+            found = sortedCodes(p->QCustomer);
             stillOpen = p->isVisible();
         });
         QCOMPARE(found, (QStringList{"C001", "C003"}));

@@ -1,0 +1,67 @@
+#include "masterdata/FormKit.h"
+
+#include "data/DataModule.h"
+#include "masterdata/LookupTreeView.h"
+#include "ui/Dialogs.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+
+namespace {
+
+const char* const kAreaList =
+    "select fID, fParentID, fCode, ifnull(fCode, '') || '_' || ifnull(fName, '') as fCodeName from tArea";
+const char* const kAreaOrder = " order by fcode";
+
+} // namespace
+
+void runGuarded(QWidget* parent, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const db::Abort&) {
+    } catch (const db::Error& e) {
+        dialogs::error(e.message(), parent);
+    } catch (const std::exception& e) {
+        dialogs::error(QString::fromUtf8(e.what()), parent);
+    }
+}
+
+db::GridColumn gridColumn(const QString& field, const QString& caption, int width) {
+    db::GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.width = width;
+    return c;
+}
+
+db::DataSet* clientQuery(QObject* owner, const QString& name, const QString& sql, bool readOnly) {
+    auto* ds = new db::DataSet(dmClient->adocnClient, owner);
+    ds->setObjectName(name);
+    ds->setSql(sql);
+    ds->setReadOnly(readOnly);
+    return ds;
+}
+
+db::DataSet* areaList(QObject* owner, bool ordered) {
+    return clientQuery(owner, QStringLiteral("QArea"),
+                       QString::fromUtf8(kAreaList) + (ordered ? QString::fromUtf8(kAreaOrder) : QString()));
+}
+
+CustomerCriteria customerCriteria(QWidget* parent, db::DataSet* areas, const QString& codeLabel) {
+    CustomerCriteria c;
+    c.box = new QGroupBox(QStringLiteral("检索条件"), parent);
+    auto* form = new QFormLayout(c.box);
+    c.lktvArea = new LookupTreeView(c.box);
+    c.lktvArea->setObjectName(QStringLiteral("lktvArea"));
+    c.lktvArea->setList(areas, QStringLiteral("fID"), QStringLiteral("fParentID"),
+                        QStringLiteral("fCodeName"));
+    c.edtCode = new QLineEdit(c.box);
+    c.edtCode->setObjectName(QStringLiteral("edtCode"));
+    c.edtName = new QLineEdit(c.box);
+    c.edtName->setObjectName(QStringLiteral("edtName"));
+    form->addRow(QStringLiteral("地　　区："), c.lktvArea);
+    form->addRow(codeLabel, c.edtCode);
+    form->addRow(QStringLiteral("名　　称："), c.edtName);
+    return c;
+}

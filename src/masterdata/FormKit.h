@@ -1,0 +1,37 @@
+#pragma once
+
+#include "db/DataSet.h"
+#include "dbui/DataSetModel.h"
+
+#include <functional>
+
+class LookupTreeView;
+class QGroupBox;
+class QLineEdit;
+class QWidget;
+
+// Small pieces that the master-data windows share.
+
+// Runs a window's handler the way the application's default error handling does: a
+// silent abort shows nothing, any other failure shows its text in the error box.
+void runGuarded(QWidget* parent, const std::function<void()>& handler);
+
+// A grid column of a field with a caption and a width in pixels (0: automatic).
+db::GridColumn gridColumn(const QString& field, const QString& caption = {}, int width = 0);
+
+// A query of the window on the client connection, named for findChild.
+db::DataSet* clientQuery(QObject* owner, const QString& name, const QString& sql = {}, bool readOnly = true);
+
+// The areas as the area drop-downs list them: fID, fParentID, fCode and fCodeName
+// ("code_name"), in code order when ordered is set.
+db::DataSet* areaList(QObject* owner, bool ordered);
+
+// The group "检索条件" of the customer searches: the area drop-down lktvArea over the
+// list, and the boxes edtCode (labelled codeLabel) and edtName.
+struct CustomerCriteria {
+    QGroupBox* box;
+    LookupTreeView* lktvArea;
+    QLineEdit* edtCode;
+    QLineEdit* edtName;
+};
+CustomerCriteria customerCriteria(QWidget* parent, db::DataSet* areas, const QString& codeLabel);
