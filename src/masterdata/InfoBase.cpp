@@ -48,6 +48,11 @@ TfrmInfoBase::TfrmInfoBase(QWidget* parent) : TfrmBase(parent) {
         for (const QString& name : ds.fieldNames())
             storedRow_.insert(name.toLower(), ds.fieldByName(name)->value());
     };
+    // Text typed but not yet written must not outlive a cancelled edit on screen.
+    QBaseInfo->afterCancel = [this](db::DataSet&) {
+        for (db::FieldLink* link : findChildren<db::FieldLink*>())
+            if (link->source() == dsBaseInfo) link->commit(); // outside editing: shows the field again
+    };
     dsBaseInfo->onStateChange = [this](db::DataSource&) { dsBaseInfoStateChange(); };
     dsBaseInfo->onDataChange = [this](db::DataSource&, db::Field*) { dsBaseInfoDataChange(); };
 

@@ -29,7 +29,8 @@ class DBGrid;
 //   3. calls FormCreate() last.
 // It replaces or extends the handlers below by overriding them; an extension calls the
 // base handler first. QBaseInfo's own event members belong to the framework (its
-// afterEdit keeps the stored row for IsUnique): editors override the handlers.
+// afterEdit keeps the stored row for IsUnique, afterCancel clears typed text from the
+// bound controls): editors override the handlers.
 class TfrmInfoBase : public TfrmBase {
     Q_OBJECT
 public:

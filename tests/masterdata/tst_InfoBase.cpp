@@ -131,12 +131,13 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, editing);
         trigger("acModify");
-        type(w->DBEdit2, QStringLiteral("东部"));
+        type(w->DBEdit2, QStringLiteral("东部"), false);
         dialogs::testing::queueAnswer(answer);
         trigger("acCancel");
         QCOMPARE(dialogs::testing::lastText(), QStringLiteral("您确定要取消修改吗?"));
         QCOMPARE(q()->isEditing(), editing);
-        QCOMPARE(q()->fieldByName("fName")->asString(), name);
+        QCOMPARE(w->DBEdit2->text(), name);
+        if (!editing) QCOMPARE(q()->fieldByName("fName")->asString(), name);
     }
 
     void closeAsksToSave_data() {
