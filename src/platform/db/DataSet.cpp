@@ -282,65 +282,61 @@ void DataSet::setCurrent(int row, bool fireScroll) {
     if (fireScroll) runHandler(afterScroll);
 }
 
-void DataSet::first() {
+void DataSet::scroll(const std::function<void()>& move) {
     if (!isActive()) return;
     checkBrowseMode();
     runHandler(beforeScroll);
-    cur_ = visible_.empty() ? -1 : 0;
-    bof_ = true;
-    eof_ = visible_.empty();
+    move();
     notifyCurrent();
     runHandler(afterScroll);
+}
+
+void DataSet::first() {
+    scroll([this] {
+        cur_ = visible_.empty() ? -1 : 0;
+        bof_ = true;
+        eof_ = visible_.empty();
+    });
 }
 
 void DataSet::last() {
-    if (!isActive()) return;
-    checkBrowseMode();
-    runHandler(beforeScroll);
-    cur_ = int(visible_.size()) - 1;
-    eof_ = true;
-    bof_ = visible_.empty();
-    notifyCurrent();
-    runHandler(afterScroll);
+    scroll([this] {
+        cur_ = int(visible_.size()) - 1;
+        eof_ = true;
+        bof_ = visible_.empty();
+    });
 }
 
+// Moving past either end leaves the row and sets that end's flag.
 void DataSet::next() {
-    if (!isActive()) return;
-    checkBrowseMode();
-    runHandler(beforeScroll);
-    if (cur_ + 1 < int(visible_.size())) {
-        ++cur_;
-        bof_ = eof_ = false;
-    } else {
-        eof_ = true;
-    }
-    notifyCurrent();
-    runHandler(afterScroll);
+    scroll([this] {
+        if (cur_ + 1 < int(visible_.size())) {
+            ++cur_;
+            bof_ = eof_ = false;
+        } else {
+            eof_ = true;
+        }
+    });
 }
 
 void DataSet::prior() {
-    if (!isActive()) return;
-    checkBrowseMode();
-    runHandler(beforeScroll);
-    if (cur_ > 0) {
-        --cur_;
-        bof_ = eof_ = false;
-    } else {
-        bof_ = true;
-    }
-    notifyCurrent();
-    runHandler(afterScroll);
+    scroll([this] {
+        if (cur_ > 0) {
+            --cur_;
+            bof_ = eof_ = false;
+        } else {
+            bof_ = true;
+        }
+    });
 }
 
 void DataSet::moveTo(int row) {
     if (!isActive() || row < 0 || row >= int(visible_.size())) return;
     if (row == cur_ && !isEditing()) return;
-    checkBrowseMode();
-    runHandler(beforeScroll);
-    cur_ = row;
-    bof_ = eof_ = false;
-    notifyCurrent();
-    runHandler(afterScroll);
+    scroll([this, row] {
+        cur_ = row;
+        bof_ = eof_ = false;
+    });
 }
 
 bool DataSet::locate(const QStringList& fields, const QVariantList& values, bool partialKey) {

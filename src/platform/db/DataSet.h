@@ -246,6 +246,7 @@ private:
     void bindFields(sqlite3_stmt* stmt);
     void rebuildVisible(bool keepCurrent);
     void setCurrent(int row, bool fireScroll);
+    void scroll(const std::function<void()>& move);
     void startInsert(int at);
     // Writes one row to the update table; returns the stored values of an insert.
     std::optional<QVariantList> writeRow(const Row& row);
