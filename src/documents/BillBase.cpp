@@ -1,0 +1,663 @@
+#include "documents/BillBase.h"
+
+#include "app/Globals.h"
+#include "clock/Clock.h"
+#include "data/DataModule.h"
+#include "dbui/FieldLink.h"
+#include "documents/DocumentNumbers.h"
+#include "grid/DBGrid.h"
+#include "masterdata/FormKit.h"
+#include "ui/Dialogs.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The lines of a document go with its header, in the header's transaction.
+const char* const kDeleteLines = "delete from tselloutsub where trim(fid) = trim(:fid)";
+
+QString messageOf(const std::exception& e) {
+    if (const auto* dbe = dynamic_cast<const db::Error*>(&e)) return dbe->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+TfrmBillBase::TfrmBillBase(QWidget* parent) : TfrmBase(parent) {
+    setObjectName(QStringLiteral("frmBillBase"));
+    setWindowTitle(QStringLiteral("所有单据管理的基类"));
+
+    db::Connection* conn = dmClient->adocnClient;
+    QMaster = new db::DataSet(conn, this);
+    QMaster->setObjectName(QStringLiteral("QMaster"));
+    dsMaster = new db::DataSource(QMaster, this);
+    dsMaster->setObjectName(QStringLiteral("dsMaster"));
+    dsMaster->autoEdit = false;
+    QDetail = new db::DataSet(conn, this);
+    QDetail->setObjectName(QStringLiteral("QDetail"));
+    QDetail->setCachedUpdates(true);
+    dsDetail = new db::DataSource(QDetail, this);
+    dsDetail->setObjectName(QStringLiteral("dsDetail"));
+    QProducts = new db::DataSet(conn, this);
+    QProducts->setObjectName(QStringLiteral("QProducts"));
+    QProducts->setReadOnly(true);
+    dsProducts = new db::DataSource(QProducts, this);
+    dsProducts->setObjectName(QStringLiteral("dsProducts"));
+
+    QMaster->afterInsert = [this](db::DataSet&) {
+        if (!restoring_) QMasterAfterInsert();
+    };
+    QMaster->beforePost = [this](db::DataSet& ds) {
+        postingInsert_ = ds.state() == db::DataSetState::Insert;
+        try {
+            QMasterBeforePost();
+        } catch (...) {
+            // Nothing of this post may stay in a transaction that other work would join.
+            rollbackSaveTransaction();
+            throw;
+        }
+    };
+    QMaster->afterPost = [this](db::DataSet&) { QMasterAfterPost(); };
+    QMaster->beforeCancel = [this](db::DataSet&) { QMasterBeforeCancel(); };
+    QMaster->afterCancel = [this](db::DataSet&) { QMasterAfterCancel(); };
+    QMaster->beforeDelete = [this](db::DataSet&) { QMasterBeforeDelete(); };
+    QMaster->afterDelete = [this](db::DataSet&) { QMasterAfterDelete(); };
+    QMaster->onPostError = [this](db::DataSet& ds, const db::Error& e, db::ErrorAction& a) {
+        QMasterPostError(ds, e, a);
+    };
+    QMaster->onDeleteError = [this](db::DataSet& ds, const db::Error& e, db::ErrorAction& a) {
+        QMasterDeleteError(ds, e, a);
+    };
+    QDetail->afterInsert = [this](db::DataSet&) { QDetailAfterInsert(); };
+    QDetail->beforePost = [this](db::DataSet&) { QDetailBeforePost(); };
+    dsMaster->onStateChange = [this](db::DataSource&) { dsMasterStateChange(); };
+    dsMaster->onDataChange = [this](db::DataSource&, db::Field* f) { dsMasterDataChange(f); };
+
+    // --- Tool bar ------------------------------------------------------------------
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar->setMovable(false);
+
+    auto makeAction = [this](const char* name, const QString& caption, const QString& hint,
+                             const QKeySequence& key, QStyle::StandardPixmap icon) {
+        auto* a = new QAction(style()->standardIcon(icon), caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(hint.isEmpty() ? caption : hint);
+        a->setShortcut(key);
+        addAction(a);
+        return a;
+    };
+    using K = QKeySequence;
+    acNew = makeAction("acNew", QStringLiteral("新建"), QStringLiteral("新建单据"),
+                       K(Qt::CTRL | Qt::Key_Insert), QStyle::SP_FileIcon);
+    acModify = makeAction("acModify", QStringLiteral("编辑"), {}, K(Qt::CTRL | Qt::Key_E),
+                          QStyle::SP_FileDialogDetailedView);
+    acDelete = makeAction("acDelete", QStringLiteral("删除"), QStringLiteral("删除单据"),
+                          K(Qt::CTRL | Qt::Key_Delete), QStyle::SP_TrashIcon);
+    acFirst = makeAction("acFirst", QStringLiteral("首张"), {}, K(Qt::Key_F2), QStyle::SP_MediaSkipBackward);
+    acPrior = makeAction("acPrior", QStringLiteral("上张"), {}, K(Qt::Key_F3), QStyle::SP_MediaSeekBackward);
+    acNext = makeAction("acNext", QStringLiteral("下张"), {}, K(Qt::Key_F4), QStyle::SP_MediaSeekForward);
+    acLast = makeAction("acLast", QStringLiteral("末张"), {}, K(Qt::Key_F5), QStyle::SP_MediaSkipForward);
+    acConfirm = makeAction("acConfirm", QStringLiteral("审核"), {}, K(), QStyle::SP_DialogApplyButton);
+    acCounteract =
+        makeAction("acCounteract", QStringLiteral("冲销"), {}, K(), QStyle::SP_DialogDiscardButton);
+    acCounteract->setIconText(QStringLiteral("作废"));
+    acplcl = makeAction("acplcl", QStringLiteral("批量处理"), {}, K(), QStyle::SP_FileDialogListView);
+    acqd = makeAction("acqd", QStringLiteral("签回"), {}, K(), QStyle::SP_DialogYesButton);
+    acAddLine = makeAction("acAddLine", QStringLiteral("增加"), QStringLiteral("增加明细"),
+                           K(Qt::CTRL | Qt::Key_I), QStyle::SP_FileDialogNewFolder);
+    acDelLine = makeAction("acDelLine", QStringLiteral("删除"), QStringLiteral("删除明细"),
+                           K(Qt::CTRL | Qt::Key_D), QStyle::SP_DialogNoButton);
+    acSave = makeAction("acSave", QStringLiteral("保存"), {}, K(Qt::CTRL | Qt::Key_S),
+                        QStyle::SP_DialogSaveButton);
+    acCancel = makeAction("acCancel", QStringLiteral("取消"), {}, K(Qt::CTRL | Qt::Key_Backspace),
+                          QStyle::SP_DialogCancelButton);
+    acPrint =
+        makeAction("acPrint", QStringLiteral("打印"), {}, K(Qt::CTRL | Qt::Key_P), QStyle::SP_ComputerIcon);
+    acFinish = makeAction("acFinish", QStringLiteral("预览"), {}, K(), QStyle::SP_FileDialogContentsView);
+    acFind = makeAction("acFind", QStringLiteral("查找"), {}, K(Qt::CTRL | Qt::Key_F),
+                        QStyle::SP_FileDialogContentsView);
+    acExit = makeAction("acExit", QStringLiteral("关闭"), {}, K(Qt::CTRL | Qt::Key_Q),
+                        QStyle::SP_DialogCloseButton);
+    acBegin = makeAction("acBegin", QString(), {}, K(), QStyle::SP_CustomBase);
+    acImport = makeAction("acImport", QString(), {}, K(), QStyle::SP_CustomBase);
+    acBegin->setVisible(false);
+    acImport->setVisible(false);
+
+    auto button = [this](QAction* a, const char* name) {
+        ToolBar->addAction(a);
+        auto* b = qobject_cast<QToolButton*>(ToolBar->widgetForAction(a));
+        b->setObjectName(QString::fromLatin1(name));
+        b->setMinimumSize(33, 36);
+        return b;
+    };
+    tbtNew = button(acNew, "tbtNew");
+    tbtModify = button(acModify, "tbtModify");
+    tbtDelete = button(acDelete, "tbtDelete");
+    ToolBar->addSeparator();
+    tbtFirst = button(acFirst, "tbtFirst");
+    tbtPrior = button(acPrior, "tbtPrior");
+    tbtNext = button(acNext, "tbtNext");
+    tbtLast = button(acLast, "tbtLast");
+    ToolBar->addSeparator();
+    tbtConfirm = button(acConfirm, "tbtConfirm");
+    tbtCounteract = button(acCounteract, "tbtCounteract");
+    tbtplcl = button(acplcl, "tbtplcl");
+    tbtqd = button(acqd, "tbtqd");
+    tbtAddLine = button(acAddLine, "tbtAddLine");
+    tbtDelLine = button(acDelLine, "tbtDelLine");
+    ToolBar->addSeparator();
+    tbtSave = button(acSave, "tbtSave");
+    tbtCancel = button(acCancel, "tbtCancel");
+    tbtPrint = button(acPrint, "tbtPrint");
+    tbtFinish = button(acFinish, "tbtFinish");
+    tbtFind = button(acFind, "tbtFind");
+    ToolBar->addSeparator();
+    tbtExit = button(acExit, "tbtExit");
+
+    onTriggered(acNew, [this] { acNewExecute(); });
+    onTriggered(acModify, [this] { acModifyExecute(); });
+    onTriggered(acDelete, [this] { acDeleteExecute(); });
+    onTriggered(acFirst, [this] { acFirstExecute(); });
+    onTriggered(acPrior, [this] { acPriorExecute(); });
+    onTriggered(acNext, [this] { acNextExecute(); });
+    onTriggered(acLast, [this] { acLastExecute(); });
+    onTriggered(acConfirm, [this] { acConfirmExecute(); });
+    onTriggered(acCounteract, [this] { acCounteractExecute(); });
+    onTriggered(acplcl, [this] { acplclExecute(); });
+    onTriggered(acqd, [this] { acqdExecute(); });
+    onTriggered(acAddLine, [this] { acAddLineExecute(); });
+    onTriggered(acDelLine, [this] { acDelLineExecute(); });
+    onTriggered(acSave, [this] { acSaveExecute(); });
+    onTriggered(acCancel, [this] { acCancelExecute(); });
+    onTriggered(acPrint, [this] { acPrintExecute(); });
+    onTriggered(acFinish, [this] { acFinishExecute(); });
+    onTriggered(acFind, [this] { acFindExecute(); });
+    onTriggered(acExit, [this] { acExitExecute(); });
+
+    // --- Top panel: caption, number, state labels, then the document's fields ----------
+    pnlTop = new QFrame(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    auto* top = new QVBoxLayout(pnlTop);
+    lblBillCaption = new QLabel(pnlTop);
+    lblBillCaption->setObjectName(QStringLiteral("lblBillCaption"));
+    QFont captionFont = lblBillCaption->font();
+    captionFont.setPixelSize(24);
+    captionFont.setBold(true);
+    captionFont.setUnderline(true);
+    lblBillCaption->setFont(captionFont);
+    lblBillCaption->setAlignment(Qt::AlignCenter);
+    top->addWidget(lblBillCaption);
+
+    auto* numberRow = new QHBoxLayout;
+    lblNo = new QLabel(QStringLiteral("单号："), pnlTop);
+    lblNo->setObjectName(QStringLiteral("lblNo"));
+    dbtxtNo = new QLabel(pnlTop);
+    dbtxtNo->setObjectName(QStringLiteral("dbtxtNo"));
+    dbtxtNo->setMinimumWidth(140);
+    dbtxtNo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    db::bind(dbtxtNo, dsMaster, QStringLiteral("fNO"));
+    auto stateLabel = [this](const char* name, const QString& text, const char* colour) {
+        auto* l = new QLabel(text, pnlTop);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(QLatin1String(colour)));
+        l->hide();
+        return l;
+    };
+    lblSubmit = stateLabel("lblSubmit", QStringLiteral("*已审核*"), "blue");
+    lblCancel = stateLabel("lblCancel", QStringLiteral("*已冲销*"), "red");
+    lblCancelInfo = stateLabel("lblCancelInfo", QString(), "red");
+    lblFinish = stateLabel("lblFinish", QString(), "red");
+    numberRow->addWidget(lblNo);
+    numberRow->addWidget(dbtxtNo);
+    numberRow->addWidget(lblSubmit);
+    numberRow->addWidget(lblCancel);
+    numberRow->addWidget(lblCancelInfo);
+    numberRow->addWidget(lblFinish);
+    numberRow->addStretch(1);
+    top->addLayout(numberRow);
+    HeaderLayout = new QGridLayout;
+    HeaderLayout->setHorizontalSpacing(6);
+    HeaderLayout->setVerticalSpacing(4);
+    top->addLayout(HeaderLayout);
+
+    // --- Centre: the lines ------------------------------------------------------------
+    pnlClient = new QFrame(this);
+    pnlClient->setObjectName(QStringLiteral("pnlClient"));
+    auto* client = new QVBoxLayout(pnlClient);
+    client->setContentsMargins(0, 0, 0, 0);
+    wwDGDetail = new grid::DBGrid(pnlClient);
+    wwDGDetail->setObjectName(QStringLiteral("wwDGDetail"));
+    wwDGDetail->setDataSet(QDetail);
+    wwDGDetail->setSortOnHeaderClick(false);
+    wwDGDetail->setEnterMovesToNextColumn(true);
+    wwDGDetail->setAllowInsert(true);
+    wwDGDetail->setAllowDelete(true);
+    wwDGDetail->setFooterVisible(true);
+    client->addWidget(wwDGDetail);
+
+    Splitter1 = new QSplitter(Qt::Vertical, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->addWidget(pnlTop);
+    Splitter1->addWidget(pnlClient);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setChildrenCollapsible(false);
+
+    // --- Bottom: date and maker ---------------------------------------------------------
+    pnlBottom = new QFrame(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    BottomLayout = new QHBoxLayout(pnlBottom);
+    lblDate = new QLabel(QStringLiteral("制单日期："), pnlBottom);
+    lblDate->setObjectName(QStringLiteral("lblDate"));
+    dtpDate = new QDateEdit(pnlBottom);
+    dtpDate->setObjectName(QStringLiteral("dtpDate"));
+    dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtpDate->setCalendarPopup(true);
+    lblDate->setBuddy(dtpDate);
+    db::bind(dtpDate, dsMaster, QStringLiteral("fDate"));
+    lblMaker = new QLabel(QStringLiteral("制 单 人："), pnlBottom);
+    lblMaker->setObjectName(QStringLiteral("lblMaker"));
+    dbedtMaker = new QLineEdit(pnlBottom);
+    dbedtMaker->setObjectName(QStringLiteral("dbedtMaker"));
+    dbedtMaker->setReadOnly(true);
+    dbedtMaker->setFocusPolicy(Qt::NoFocus);
+    lblMaker->setBuddy(dbedtMaker);
+    db::bind(dbedtMaker, dsMaster, QStringLiteral("fMaker"));
+    lblMaker->hide();
+    dbedtMaker->hide();
+    BottomLayout->addWidget(lblDate);
+    BottomLayout->addWidget(dtpDate);
+    BottomLayout->addSpacing(20);
+    BottomLayout->addWidget(lblMaker);
+    BottomLayout->addWidget(dbedtMaker);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar);
+    layout->addWidget(Splitter1, 1);
+    layout->addWidget(pnlBottom);
+}
+
+TfrmBillBase::~TfrmBillBase() {
+    // A window closed in the middle of a save leaves nothing half-written.
+    rollbackSaveTransaction();
+    QMaster->afterInsert = nullptr;
+    QMaster->beforePost = nullptr;
+    QMaster->afterPost = nullptr;
+    QMaster->beforeCancel = nullptr;
+    QMaster->afterCancel = nullptr;
+    dsMaster->onStateChange = nullptr;
+    dsMaster->onDataChange = nullptr;
+}
+
+void TfrmBillBase::onTriggered(QAction* action, const std::function<void()>& handler) {
+    connect(action, &QAction::triggered, this, [this, handler] { runGuarded(this, handler); });
+}
+
+// --- Rights, creation, numbering ------------------------------------------------------
+
+void TfrmBillBase::InitRights() {
+    GrantAllRights = true;
+    CanNew = GrantAllRights;
+    CanModify = GrantAllRights;
+    CanDelete = GrantAllRights;
+    CanPrint = GrantAllRights;
+    CanConfirm = GrantAllRights;
+    CanCounteract = GrantAllRights;
+}
+
+void TfrmBillBase::FormCreate() {
+    InitRights();
+    if (QMaster->isActive())
+        dsMasterStateChange();
+    else if (!QMaster->sql().isEmpty())
+        QMaster->open();
+    if (!QDetail->isActive() && !QDetail->sql().isEmpty()) QDetail->open();
+    dsMasterStateChange();
+}
+
+int TfrmBillBase::NextInternalId() {
+    return documents::NextInternalId(BillType, this);
+}
+
+QString TfrmBillBase::MakeBillNumber() {
+    QString prefix;
+    try {
+        prefix = documents::NoteNumberPrefix();
+    } catch (const db::Error& e) {
+        dialogs::errorWithDetail(QStringLiteral("取单据号失败！"), e.message(), this);
+        throw db::Abort();
+    }
+    return documents::MakeBillNumber(BillType, prefix, this);
+}
+
+QString TfrmBillBase::GetDBErrorText(const std::exception& e) const {
+    const QList<db::ProviderError>& errors = QMaster->connection()->errors();
+    if (errors.isEmpty()) return messageOf(e);
+    return QStringLiteral("\n\r") + errors.first().description + QStringLiteral(" (错误码:") +
+           QString::number(errors.first().nativeCode) + QLatin1Char(')');
+}
+
+// --- Helpers ----------------------------------------------------------------------------
+
+void TfrmBillBase::LinkDetail() {
+    if (QDetail->masterSource() != QMaster) QDetail->setMasterSource(QMaster);
+}
+
+void TfrmBillBase::UnlinkDetail() {
+    QDetail->setMasterSource(nullptr);
+}
+
+bool TfrmBillBase::LocateDocument(const QVariant& id) {
+    if (id.isNull() || !QMaster->isActive()) return false;
+    return QMaster->locate(QStringLiteral("fID"), id);
+}
+
+QVariant TfrmBillBase::MasterValue(const QString& fieldName) const {
+    if (!QMaster->isActive() || QMaster->isEmpty()) return {};
+    const db::Field* f = QMaster->findField(fieldName);
+    return f ? f->value() : QVariant();
+}
+
+void TfrmBillBase::SetDetailColumns(QList<db::GridColumn> columns, const QString& amountField) {
+    for (int i = 0; i < columns.size(); ++i) {
+        db::GridColumn& c = columns[i];
+        if (i == 0) {
+            c.footer = db::FooterKind::Count;
+            c.footerFormat = QStringLiteral("合计：");
+        } else if (c.field.compare(QLatin1String("fQty"), Qt::CaseInsensitive) == 0) {
+            c.footer = db::FooterKind::Sum;
+        } else if (c.field.compare(amountField, Qt::CaseInsensitive) == 0) {
+            c.footer = db::FooterKind::Sum;
+            c.footerFormat = QStringLiteral("0.00");
+        }
+    }
+    wwDGDetail->setColumns(columns);
+}
+
+void TfrmBillBase::beginSaveTransaction() {
+    db::Connection* c = QMaster->connection();
+    if (c->inTransaction()) return;
+    c->beginTrans();
+    ownsTransaction_ = true;
+}
+
+void TfrmBillBase::commitSaveTransaction() {
+    if (!ownsTransaction_) return;
+    QMaster->connection()->commitTrans();
+    ownsTransaction_ = false;
+}
+
+void TfrmBillBase::rollbackSaveTransaction() {
+    if (!ownsTransaction_) return;
+    ownsTransaction_ = false;
+    db::Connection* c = QMaster->connection();
+    if (c->inTransaction()) c->rollbackTrans();
+}
+
+// --- Enabling -----------------------------------------------------------------------------
+
+void TfrmBillBase::dsMasterStateChange() {
+    const bool editing = QMaster->isEditing();
+    const bool submitted = MasterValue(QStringLiteral("fSubmitFlag")).toBool();
+    const bool cancelled = MasterValue(QStringLiteral("fCancelFlag")).toBool();
+
+    acSave->setEnabled(editing);
+    acNew->setEnabled(CanNew && !editing);
+    acModify->setEnabled(CanModify && !editing && !submitted);
+    acCancel->setEnabled(editing);
+    acDelete->setEnabled(CanDelete && !submitted);
+    acPrint->setEnabled(CanPrint);
+    acAddLine->setEnabled(editing);
+    acDelLine->setEnabled(editing);
+    wwDGDetail->setReadOnly(!editing);
+
+    acConfirm->setEnabled(CanConfirm && !submitted && !MasterValue(QStringLiteral("fID")).isNull() &&
+                          !cancelled && !editing);
+    acCounteract->setEnabled(CanCounteract && submitted && !cancelled);
+    acFind->setEnabled(!editing);
+    acplcl->setEnabled(!editing);
+    acqd->setEnabled(!editing);
+
+    acConfirm->setText(submitted ? QStringLiteral("弃审") : QStringLiteral("审核"));
+
+    lblSubmit->setVisible(submitted);
+    lblCancel->setVisible(cancelled);
+    lblCancel->setText(QStringLiteral("*已冲销*"));
+    lblCancelInfo->setVisible(cancelled);
+    const QString counterNo = MasterValue(QStringLiteral("fCancelNO")).toString().trimmed();
+    lblCancelInfo->setText(MasterValue(QStringLiteral("fBeCancel")).toBool()
+                               ? QStringLiteral("被 ") + counterNo + QStringLiteral("单 冲销")
+                               : QStringLiteral("冲销 ") + counterNo + QStringLiteral("单"));
+    lblFinish->setVisible(false);
+
+    // Plain bound edit boxes and memos of the header follow the editing state; look-up
+    // boxes need not, since nothing changes a header that is not being edited.
+    for (QWidget* w : pnlTop->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!db::FieldLink::of(w)) continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setReadOnly(!editing);
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) memo->setReadOnly(!editing);
+    }
+
+    acFirst->setEnabled(!QMaster->bof() && !editing);
+    acLast->setEnabled(!QMaster->eof() && !editing);
+    acPrior->setEnabled(acFirst->isEnabled() && !editing);
+    acNext->setEnabled(acLast->isEnabled() && !editing);
+}
+
+void TfrmBillBase::dsMasterDataChange(db::Field*) {
+    dsMasterStateChange();
+}
+
+// --- Header events ------------------------------------------------------------------------
+
+void TfrmBillBase::QMasterAfterInsert() {
+    QMaster->fieldByName(QStringLiteral("fID"))->setValue(NextInternalId());
+    QMaster->fieldByName(QStringLiteral("fMaker"))->setValue(CurrentOperatorName);
+    QMaster->fieldByName(QStringLiteral("fDate"))->setValue(QDateTime(sysclock::today(), QTime(0, 0)));
+    // The lines being entered stay with the new header instead of following it.
+    UnlinkDetail();
+}
+
+void TfrmBillBase::QMasterBeforePost() {
+    if (QMaster->state() == db::DataSetState::Insert)
+        QMaster->fieldByName(QStringLiteral("fNO"))->setValue(MakeBillNumber());
+    UnlinkDetail();
+    beginSaveTransaction();
+}
+
+void TfrmBillBase::QMasterAfterPost() {
+    try {
+        QDetail->applyUpdates();
+        commitSaveTransaction();
+    } catch (const std::exception& e) {
+        const QString text = messageOf(e);
+        rollbackSaveTransaction();
+        dialogs::errorWithDetail(QStringLiteral("存盘失败！"), text, this);
+        restoreHeader();
+        throw db::Abort();
+    }
+    LinkDetail();
+}
+
+void TfrmBillBase::restoreHeader() {
+    const db::TableInfo* table = QMaster->connection()->tableInfo(QMaster->updateTable());
+    const QString rowKey = table ? table->integerKey : QString();
+    QList<std::pair<QString, QVariant>> values;
+    for (const QString& name : QMaster->fieldNames())
+        if (name.compare(rowKey, Qt::CaseInsensitive) != 0)
+            values.append({name, QMaster->fieldByName(name)->value()});
+    const QVariant id = MasterValue(QStringLiteral("fID"));
+    const bool inserting = postingInsert_;
+
+    // The rolled-back row is gone from the file (a new header) or holds its old values
+    // (an edited one): reread, then hold the values in a new or edited row again.
+    restoring_ = true;
+    try {
+        QMaster->requery();
+        if (inserting) {
+            QMaster->append();
+        } else if (LocateDocument(id)) {
+            QMaster->edit();
+        } else {
+            restoring_ = false;
+            return;
+        }
+        for (const auto& [name, value] : values)
+            QMaster->fieldByName(name)->setValue(value);
+    } catch (...) {
+        restoring_ = false;
+        throw;
+    }
+    restoring_ = false;
+}
+
+void TfrmBillBase::QMasterBeforeCancel() {
+    QDetail->cancelUpdates();
+}
+
+void TfrmBillBase::QMasterAfterCancel() {
+    LinkDetail();
+    rollbackSaveTransaction();
+}
+
+void TfrmBillBase::QMasterPostError(db::DataSet&, const db::Error& e, db::ErrorAction& action) {
+    // The text first: the rollback is a statement of its own and clears the error list.
+    const QString text = GetDBErrorText(e);
+    rollbackSaveTransaction();
+    dialogs::error(QStringLiteral("存盘失败!") + text, this);
+    action = db::ErrorAction::Abort;
+}
+
+void TfrmBillBase::QMasterDeleteError(db::DataSet&, const db::Error& e, db::ErrorAction& action) {
+    const QString text = GetDBErrorText(e);
+    rollbackSaveTransaction();
+    dialogs::error(QStringLiteral("删除失败!") + text, this);
+    action = db::ErrorAction::Abort;
+}
+
+// --- Line events --------------------------------------------------------------------------
+
+void TfrmBillBase::QDetailAfterInsert() {
+    const QList<int> shown = wwDGDetail->visibleColumns();
+    if (!shown.isEmpty()) wwDGDetail->setCurrentColumn(shown.first());
+}
+
+void TfrmBillBase::QDetailBeforePost() {
+    QDetail->fieldByName(QStringLiteral("fID"))->setValue(MasterValue(QStringLiteral("fID")));
+}
+
+// --- Actions ------------------------------------------------------------------------------
+
+void TfrmBillBase::acNewExecute() {
+    try {
+        QMaster->append();
+    } catch (...) {
+        // A header without its internal id is never left open: saved, its lines
+        // would belong to no document.
+        if (QMaster->state() == db::DataSetState::Insert) QMaster->cancel();
+        throw;
+    }
+}
+
+void TfrmBillBase::acModifyExecute() {
+    QMaster->edit();
+}
+
+void TfrmBillBase::acDeleteExecute() {
+    if (!QMaster->isActive() || QMaster->isEmpty()) return;
+    if (!dialogs::warningOkCancel(QStringLiteral("您确定要删除当前单据吗?"), this)) return;
+    // The refresh posts or cancels a header being edited and may land anywhere: the
+    // document is found again by its internal id.
+    const QVariant id = MasterValue(QStringLiteral("fID"));
+    QMaster->requery();
+    if (!LocateDocument(id)) return;
+
+    beginSaveTransaction();
+    try {
+        QMaster->connection()->execute(QString::fromUtf8(kDeleteLines), {{QStringLiteral("fid"), id}});
+        QMaster->deleteRecord();
+        commitSaveTransaction();
+    } catch (...) {
+        rollbackSaveTransaction();
+        throw;
+    }
+}
+
+void TfrmBillBase::acSaveExecute() {
+    if (QMaster->isEditing()) QMaster->post();
+    const QVariant id = MasterValue(QStringLiteral("fID"));
+    QMaster->requery();
+    LocateDocument(id);
+}
+
+void TfrmBillBase::acCancelExecute() {
+    if (!dialogs::warningOkCancel(QStringLiteral("您确定要取消修改吗?"), this)) return;
+    QMaster->cancel();
+}
+
+void TfrmBillBase::acFirstExecute() {
+    QMaster->first();
+}
+
+void TfrmBillBase::acPriorExecute() {
+    QMaster->prior();
+}
+
+void TfrmBillBase::acNextExecute() {
+    QMaster->next();
+}
+
+void TfrmBillBase::acLastExecute() {
+    QMaster->last();
+}
+
+void TfrmBillBase::acAddLineExecute() {
+    QDetail->append();
+}
+
+void TfrmBillBase::acDelLineExecute() {
+    if (QDetail->isActive() && !QDetail->isEmpty()) QDetail->deleteRecord();
+}
+
+void TfrmBillBase::acExitExecute() {
+    close();
+}
+
+// --- Closing --------------------------------------------------------------------------------
+
+void TfrmBillBase::FormCloseQuery(bool& canClose) {
+    TfrmBase::FormCloseQuery(canClose);
+    canClose = ConfirmSaveChanges();
+}
+
+bool TfrmBillBase::ConfirmSaveChanges() {
+    if (!QMaster->isEditing()) return true;
+    switch (dialogs::warningYesNoCancel(QStringLiteral("是否保存当前的修改？"), this)) {
+    case dialogs::Button::Cancel:
+        return false;
+    case dialogs::Button::Yes:
+        runGuarded(this, [this] { QMaster->post(); });
+        break;
+    case dialogs::Button::No:
+        runGuarded(this, [this] { QMaster->cancel(); });
+        break;
+    default:
+        return true;
+    }
+    return !QMaster->isEditing();
+}
