@@ -3,6 +3,7 @@
 #include "admin/About.h"
 #include "admin/U_kfweb.h"
 #include "admin/log.h"
+#include "documents/CustomerOut.h"
 #include "masterdata/BaseArea.h"
 #include "masterdata/BaseCustomer.h"
 #include "masterdata/BaseProductType.h"
@@ -49,7 +50,7 @@ std::vector<MenuItemDef> buildItems() {
         {G::BaseInfo, "付款方式", "N37", K::Kept, {}, {}}, // Tfrmfkfs
         {G::BaseInfo, "业务员资料", "N20", K::Single, "bmszform", {}},
 
-        {G::Business, "送货单", "N13", K::Single, "frmCustomerOut", {}},
+        {G::Business, "送货单", "N13", K::Single, "frmCustomerOut", form(frmCustomerOut)},
         {G::Business, "收款单", "N2", K::Single, "frmPaymentCustomer", {}},
         {G::Business, "送货单列表", "N27", K::Single, "frm_shdlb", {}},
         {G::Business, "回单扫描", "N28", K::Single, "frm_hdsm", {}},

@@ -177,9 +177,13 @@ private Q_SLOTS:
     }
 
     void itemsWithoutAWindowDoNothing() {
+        const MenuItemDef* unplugged = nullptr;
+        for (const MenuItemDef& item : menuItems())
+            if (item.kind == OpenKind::Single && !item.window && !unplugged) unplugged = &item;
+        if (!unplugged) QSKIP("every single-window item has its window");
         makeWindow();
         const int windows = QApplication::topLevelWidgets().size();
-        w->menuAction(QStringLiteral("送货单"))->trigger();
+        w->menuAction(unplugged->caption)->trigger();
         QCOMPARE(QApplication::topLevelWidgets().size(), windows);
         QVERIFY(dialogs::testing::shown().isEmpty());
     }

@@ -1,0 +1,585 @@
+#include "documents/CustomerOut.h"
+
+#include "app/Globals.h"
+#include "app/MenuTable.h"
+#include "app/main.h"
+#include "clock/Clock.h"
+#include "data/DataModule.h"
+#include "dbui/FieldLink.h"
+#include "documents/NoteOptions.h"
+#include "grid/DBGrid.h"
+#include "masterdata/BaseCustomer.h"
+#include "masterdata/CustomerFilter.h"
+#include "masterdata/FormKit.h"
+#include "ui/Dialogs.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+
+TfrmCustomerOut* frmCustomerOut = nullptr;
+
+namespace {
+
+const char* const kNotesSince = "select * from tsellout where fDate >= :fromDate";
+const char* const kLines = "select * from tSellOutSub where fID=:fID ORDER BY ID";
+
+const char* const kCustomers =
+    "Select fID,fCode,fName,faddress,ftel ,fRelation,ffullname,ffax from tCustomer order by fname";
+const char* const kSellers = "Select fcode,fname from tseller order by fcode";
+const char* const kVehicles = "Select * from trefcode where domain_no='送货车号' order by tag";
+const char* const kLogistics = "Select * from trefcode where domain_no='快递物流' order by tag";
+const char* const kPaymentMethods = "Select * from trefcode where domain_no='付款方式' order by tag";
+const char* const kDeliveryMethods = "Select * from trefcode where domain_no='送货方式' order by tag";
+const char* const kPaymentTerms = "Select * from trefcode where domain_no='货款期限' order by tag";
+const char* const kSalesCategories = "Select * from trefcode where domain_no='销售类别' order by tag";
+const char* const kStorages = "select fId,fCode,fName from tStorage Order by fCode";
+const char* const kStorageManagers = "select fID,fCode,fName from vStorageManager";
+const char* const kSellOrders = "Select fID,fNO,fCustomerID from vSOWorking";
+
+const char* const kProducts =
+    "select fID,fCode,fName,fSpec,fcolor,fUnitsName,fpreprice,fretailprice from tproduct "
+    "where fstatus<>0 order by fname";
+const char* const kSpecs = "select * from view_cpgg  order by fspec";
+const char* const kColours = "Select * from trefcode where domain_no='颜色' order by low_value";
+const char* const kUnits = "select * from view_units order by funits";
+const char* const kProductInfo = "select * from view_cpinfo  order by fcode";
+const char* const kProductNames = "select * from view_cpname  order by fname";
+
+// Notes of one customer code in one month; a missing code counts as an empty one.
+const char* const kNotesOfMonth = "select count(*) from tsellout where coalesce(trim(fkhbh), '') = :code"
+                                  " and fDate >= :monthStart and fDate < :nextMonth";
+const char* const kCustomerById =
+    "select fCode, fName, fRelation, ftel, faddress from tCustomer where fid = :id";
+
+// A look-up box of the header drops its list down when entered, and Delete empties
+// the column it shows (only while the note is being edited).
+class LookupBoxKeys : public QObject {
+public:
+    LookupBoxKeys(QComboBox* box, std::function<void()> clear)
+        : QObject(box), box_(box), clear_(std::move(clear)) {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::ShortcutFocusReason)
+                QTimer::singleShot(0, box_, [box = box_] {
+                    if (box->hasFocus()) box->showPopup();
+                });
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+                clear_();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QComboBox* box_;
+    std::function<void()> clear_;
+};
+
+bool hasValue(const QVariant& v) {
+    return !v.isNull() && !v.toString().trimmed().isEmpty();
+}
+
+QLabel* buddyLabel(const QString& text, QWidget* control, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setBuddy(control);
+    return l;
+}
+
+} // namespace
+
+TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
+    setObjectName(QStringLiteral("frmCustomerOut"));
+    setWindowTitle(QStringLiteral("送货单"));
+    setWindowState(Qt::WindowMaximized);
+    BillType = 2;
+    lblBillCaption->setText(QStringLiteral("送货单"));
+
+    QMaster->setSql(QString::fromUtf8(kNotesSince));
+    QDetail->setSql(QString::fromUtf8(kLines));
+    QDetail->setMasterSource(QMaster);
+    QProducts->setSql(QString::fromUtf8(kProducts));
+
+    auto list = [this](const char* name, const char* sql) {
+        return clientQuery(this, QString::fromLatin1(name), QString::fromUtf8(sql));
+    };
+    QCustomer = list("QCustomer", kCustomers);
+    Qseller = list("Qseller", kSellers);
+    QSHCH = list("QSHCH", kVehicles);
+    Qwlgs = list("Qwlgs", kLogistics);
+    Qfkfs = list("Qfkfs", kPaymentMethods);
+    Qpsfs = list("Qpsfs", kDeliveryMethods);
+    QHKQX = list("QHKQX", kPaymentTerms);
+    QXSLB = list("QXSLB", kSalesCategories);
+    QStorage = list("QStorage", kStorages);
+    QStorageManager = list("QStorageManager", kStorageManagers);
+    QSellOrder = list("QSellOrder", kSellOrders);
+    qcpgg = list("qcpgg", kSpecs);
+    qcpys = list("qcpys", kColours);
+    qunits = list("qunits", kUnits);
+    qcpinfo = list("qcpinfo", kProductInfo);
+    qcpname = list("qcpname", kProductNames);
+
+    // --- Header fields ------------------------------------------------------------------
+    auto edit = [this](const char* name, const QString& field, bool tabStop = true) {
+        auto* e = new QLineEdit(pnlTop);
+        e->setObjectName(QString::fromLatin1(name));
+        db::bind(e, dsMaster, field);
+        if (!tabStop) e->setFocusPolicy(Qt::ClickFocus);
+        return e;
+    };
+    auto smallButton = [this](const char* name, const QString& tip) {
+        auto* b = new QPushButton(QStringLiteral("…"), pnlTop);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(tip);
+        b->setFixedWidth(24);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    using LC = db::LookupColumn;
+    dblk_khbh = headerLookup("dblk_khbh", QCustomer, QStringLiteral("fCode"),
+                             {LC{QStringLiteral("fCode"), QStringLiteral("编码"), 10},
+                              LC{QStringLiteral("fName"), QStringLiteral("名称"), 30}},
+                             QStringLiteral("fkhbh"));
+    dblk_khbh->setToolTip(QStringLiteral("如果客户需要自动记忆，可以不输入编号，软件将自动生成编号。"));
+    FlatButton1 = smallButton("FlatButton1", QStringLiteral("客户检索"));
+    FlatButton2 = smallButton("FlatButton2", QStringLiteral("客户基础资料"));
+    dbedtHandWorkNO = edit("dbedtHandWorkNO", QStringLiteral("fHandWorkNO"));
+    dbedtddh = edit("dbedtddh", QStringLiteral("fddh"));
+    DBLK_SELLER = headerLookup("DBLK_SELLER", Qseller, QStringLiteral("fName"),
+                               {LC{QStringLiteral("fName"), QStringLiteral("姓名"), 12},
+                                LC{QStringLiteral("fCode"), QStringLiteral("编号"), 10}},
+                               QStringLiteral("fseller"));
+    dbedtkhmc = edit("dbedtkhmc", QStringLiteral("fkhmc"), false);
+    dbedtlxr = edit("dbedtlxr", QStringLiteral("flxr"), false);
+    dbedtlxdh = edit("dbedtlxdh", QStringLiteral("flxdh"), false);
+    auto refList = [this](const char* name, db::DataSet* list, const QString& caption, const QString& field) {
+        return headerLookup(name, list, QStringLiteral("low_value"),
+                            {LC{QStringLiteral("low_value"), caption, 20}}, field);
+    };
+    dblk_psfs = refList("dblk_psfs", Qpsfs, QStringLiteral("配送方式"), QStringLiteral("Fsendtype"));
+    dbedtfax = edit("dbedtfax", QStringLiteral("ffax"), false);
+    dbedtlxdz = edit("dbedtlxdz", QStringLiteral("flxdz"), false);
+    dblk_shch = refList("dblk_shch", QSHCH, QStringLiteral("送货车号"), QStringLiteral("fShch"));
+    BTN_SHCH = smallButton("BTN_SHCH", QStringLiteral("送货车号维护"));
+    dblk_fkfs = refList("dblk_fkfs", Qfkfs, QStringLiteral("付款方式"), QStringLiteral("fpaymode"));
+    BTN_FKFS = smallButton("BTN_FKFS", QStringLiteral("付款方式维护"));
+    dblk_hkqx = refList("dblk_hkqx", QHKQX, QStringLiteral("货款期限"), QStringLiteral("fhkqx"));
+    dblk_xslb = refList("dblk_xslb", QXSLB, QStringLiteral("销售类别"), QStringLiteral("fxslb"));
+    dblk_wlgs = refList("dblk_wlgs", Qwlgs, QStringLiteral("快递物流"), QStringLiteral("fwlgs"));
+    BTN_WLGS = smallButton("BTN_WLGS", QStringLiteral("物流公司维护"));
+    dbmemRemarks = new QPlainTextEdit(pnlTop);
+    dbmemRemarks->setObjectName(QStringLiteral("dbmemRemarks"));
+    dbmemRemarks->setTabChangesFocus(true);
+    dbmemRemarks->setFixedHeight(48);
+    db::bind(dbmemRemarks, dsMaster, QStringLiteral("fRemarks"));
+    dbedtwldh = edit("dbedtwldh", QStringLiteral("fwldh"));
+    dbedtFreightMoney = edit("dbedtFreightMoney", QStringLiteral("FfreightMoney"), false);
+    auto redText = [this](const char* name, const QString& field) {
+        auto* l = new QLabel(pnlTop);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setStyleSheet(QStringLiteral("color: red;"));
+        db::bind(l, dsMaster, field);
+        return l;
+    };
+    dbtxtState = redText("dbtxtState", QStringLiteral("Fstate"));
+    dbtxtzt1 = redText("dbtxtzt1", QStringLiteral("fzt1"));
+    chkSjxs = new QCheckBox(QStringLiteral("按实际行数打印"), pnlTop);
+    chkSjxs->setObjectName(QStringLiteral("chkSjxs"));
+    Button1 = new QPushButton(QStringLiteral("加密"), pnlTop);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button3 = new QPushButton(QStringLiteral("解密"), pnlTop);
+    Button3->setObjectName(QStringLiteral("Button3"));
+
+    // Four label/control pairs a row; a control with buttons shares its cell with them.
+    auto place = [this](int row, int pair, const QString& caption, QWidget* control,
+                        std::initializer_list<QWidget*> buttons = {}, int pairSpan = 1) {
+        HeaderLayout->addWidget(buddyLabel(caption, control, pnlTop), row, pair * 2, Qt::AlignRight);
+        if (buttons.size() == 0) {
+            HeaderLayout->addWidget(control, row, pair * 2 + 1, 1, pairSpan * 2 - 1);
+            return;
+        }
+        auto* cell = new QHBoxLayout;
+        cell->setSpacing(1);
+        cell->addWidget(control, 1);
+        for (QWidget* b : buttons)
+            cell->addWidget(b);
+        HeaderLayout->addLayout(cell, row, pair * 2 + 1, 1, pairSpan * 2 - 1);
+    };
+    place(0, 0, QStringLiteral("客户编号："), dblk_khbh, {FlatButton1, FlatButton2});
+    place(0, 1, QStringLiteral("手工单号："), dbedtHandWorkNO);
+    place(0, 2, QStringLiteral("合同号："), dbedtddh);
+    place(0, 3, QStringLiteral("业务员："), DBLK_SELLER);
+    place(1, 0, QStringLiteral("客户名称："), dbedtkhmc);
+    place(1, 1, QStringLiteral("联系人："), dbedtlxr);
+    place(1, 2, QStringLiteral("联系电话："), dbedtlxdh);
+    place(1, 3, QStringLiteral("送货方式："), dblk_psfs);
+    place(2, 0, QStringLiteral("传    真："), dbedtfax);
+    place(2, 1, QStringLiteral("地址："), dbedtlxdz, {}, 3);
+    place(3, 0, QStringLiteral("送货车号："), dblk_shch, {BTN_SHCH});
+    place(3, 1, QStringLiteral("付款方式："), dblk_fkfs, {BTN_FKFS});
+    place(3, 2, QStringLiteral("货款期限："), dblk_hkqx);
+    place(3, 3, QStringLiteral("销售类别："), dblk_xslb);
+    place(4, 0, QStringLiteral("物流公司："), dblk_wlgs, {BTN_WLGS});
+    place(4, 1, QStringLiteral("物流单号："), dbedtwldh);
+    place(4, 2, QStringLiteral("运费："), dbedtFreightMoney);
+    auto* state = new QHBoxLayout;
+    state->addWidget(dbtxtState);
+    state->addWidget(dbtxtzt1);
+    state->addStretch(1);
+    HeaderLayout->addWidget(buddyLabel(QStringLiteral("状态："), dbtxtState, pnlTop), 4, 6, Qt::AlignRight);
+    HeaderLayout->addLayout(state, 4, 7);
+    place(5, 0, QStringLiteral("备　　注："), dbmemRemarks, {}, 2);
+    auto* extras = new QHBoxLayout;
+    extras->addWidget(chkSjxs);
+    extras->addStretch(1);
+    extras->addWidget(Button1);
+    extras->addWidget(Button3);
+    HeaderLayout->addLayout(extras, 5, 4, 1, 4);
+    for (int c = 1; c < 8; c += 2)
+        HeaderLayout->setColumnStretch(c, 1);
+
+    connect(FlatButton1, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { FlatButton1Click(); }); });
+    connect(FlatButton2, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { FlatButton2Click(); }); });
+    connect(dblk_khbh, &grid::LookupCombo::doubleClicked, this,
+            [this] { runGuarded(this, [this] { dblk_khbhDblClick(); }); });
+    connect(BTN_SHCH, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { BTN_SHCHClick(); }); });
+    connect(BTN_WLGS, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { BTN_WLGSClick(); }); });
+    connect(BTN_FKFS, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { BTN_FKFSClick(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { Button1Click(); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { Button3Click(); }); });
+    // A pick in a list is complete only once the box holds it (the list closes first),
+    // so the close-up handlers run on the pick, with the list moved to the picked row.
+    auto onPick = [this](grid::LookupCombo* box, const std::function<void()>& handler) {
+        connect(box, &QComboBox::activated, this, [this, box, handler](int row) {
+            runGuarded(this, [box, row, handler] {
+                if (box->list() && row >= 0 && row < box->list()->recordCount()) box->list()->moveTo(row);
+                handler();
+            });
+        });
+    };
+    onPick(dblk_khbh, [this] { dblk_khbhCloseUp(); });
+    onPick(DBLK_SELLER, [this] { DBLK_SELLERCloseUp(); });
+
+    // --- Bottom: maker and barcode ------------------------------------------------------
+    lblMaker->show();
+    dbedtMaker->show();
+    lblBarcode = new QLabel(QStringLiteral("条码输入(F9):"), pnlBottom);
+    lblBarcode->setObjectName(QStringLiteral("lblBarcode"));
+    edt_barcode = new QLineEdit(pnlBottom);
+    edt_barcode->setObjectName(QStringLiteral("edt_barcode"));
+    lblBarcode->setBuddy(edt_barcode);
+    BottomLayout->addSpacing(20);
+    BottomLayout->addWidget(lblBarcode);
+    BottomLayout->addWidget(edt_barcode);
+    BottomLayout->addStretch(1);
+    auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    connect(f9, &QShortcut::activated, this, [this] { FormKeyDown(Qt::Key_F9); });
+
+    // --- Lines ------------------------------------------------------------------------------
+    QDetail->fieldByName(QStringLiteral("fUnitPrice"))->displayFormat = QStringLiteral("0.0000");
+    QDetail->fieldByName(QStringLiteral("fPrePrice"))->displayFormat = QStringLiteral("0.0000");
+    auto column = [](const QString& field, int chars, const QString& caption) {
+        db::GridColumn c;
+        c.field = field;
+        c.chars = chars;
+        c.caption = caption;
+        return c;
+    };
+    auto lookupColumn = [&](const QString& field, int chars, const QString& caption, const char* editor,
+                            db::DataSet* list, const QString& key, const QList<LC>& shown) {
+        db::GridColumn c = column(field, chars, caption);
+        c.editor = db::CellEditor::Lookup;
+        c.editorName = QString::fromLatin1(editor);
+        c.lookupList = list;
+        c.lookupKeyField = key;
+        c.lookupColumns = shown;
+        return c;
+    };
+    const QList<LC> byCode = {LC{QStringLiteral("fCode"), QStringLiteral("代码"), 15},
+                              LC{QStringLiteral("fName"), QStringLiteral("名称"), 20},
+                              LC{QStringLiteral("fSpec"), QStringLiteral("规格"), 10},
+                              LC{QStringLiteral("fcolor"), QStringLiteral("颜色"), 10},
+                              LC{QStringLiteral("fUnitsName"), QStringLiteral("单位"), 10}};
+    QList<LC> byName = byCode;
+    byName.swapItemsAt(0, 1);
+    SetDetailColumns(
+        {lookupColumn(QStringLiteral("fcode"), 17, QStringLiteral("产品代码"), "DBLK_CPCODE", QProducts,
+                      QStringLiteral("fCode"), byCode),
+         lookupColumn(QStringLiteral("FNAME"), 21, QStringLiteral("产品名称"), "dblk_cpmc", QProducts,
+                      QStringLiteral("fName"), byName),
+         lookupColumn(QStringLiteral("FSPEC"), 12, QStringLiteral("规格型号"), "dblk_cpgg", qcpgg,
+                      QStringLiteral("fSpec"), {LC{QStringLiteral("fSpec"), QStringLiteral("规格"), 20}}),
+         lookupColumn(QStringLiteral("FCOLOR"), 12, QStringLiteral("颜色"), "dblk_cpys", qcpys,
+                      QStringLiteral("low_value"),
+                      {LC{QStringLiteral("low_value"), QStringLiteral("颜色"), 12}}),
+         lookupColumn(QStringLiteral("FUNITS"), 6, QStringLiteral("单位"), "dblk_units", qunits,
+                      QStringLiteral("funits"), {LC{QStringLiteral("funits"), QString(), 10}}),
+         column(QStringLiteral("fQty"), 10, QStringLiteral("数量")),
+         column(QStringLiteral("fUnitPrice"), 13, QStringLiteral("单价")),
+         column(QStringLiteral("fMoney"), 10, QStringLiteral("金额")),
+         column(QStringLiteral("fddh"), 9, QStringLiteral("订单号")),
+         column(QStringLiteral("fnotes"), 13, QStringLiteral("备注"))},
+        QStringLiteral("fMoney"));
+
+    FormCreate();
+}
+
+TfrmCustomerOut::~TfrmCustomerOut() {
+    if (frmCustomerOut == this) frmCustomerOut = nullptr;
+}
+
+grid::LookupCombo* TfrmCustomerOut::headerLookup(const char* name, db::DataSet* list, const QString& keyField,
+                                                 const QList<db::LookupColumn>& columns,
+                                                 const QString& field) {
+    auto* box = new grid::LookupCombo(list, keyField, columns, pnlTop);
+    box->setObjectName(QString::fromLatin1(name));
+    db::bind(box, dsMaster, field);
+    new LookupBoxKeys(box, [this, field] {
+        if (QMaster->isEditing()) runGuarded(this, [this, field] { QMaster->fieldByName(field)->clear(); });
+    });
+    return box;
+}
+
+// --- Opening --------------------------------------------------------------------------------
+
+void TfrmCustomerOut::FormCreate() {
+    try {
+        TfrmBillBase::FormCreate();
+        LoadNoteOptions();
+        const bool priceRight = PriceRightFlag.trimmed() == QLatin1String("A");
+        Button1->setVisible(priceRight);
+        Button3->setVisible(priceRight);
+        OpenLookupLists();
+        OpenNotes();
+    } catch (const std::exception& e) {
+        const auto* dbe = dynamic_cast<const db::Error*>(&e);
+        dialogs::errorWithDetail(QStringLiteral("连接数据表失败!"),
+                                 dbe ? dbe->message() : QString::fromUtf8(e.what()), this);
+        // Closed once the opener has shown it; the close box alone would only minimise it.
+        QTimer::singleShot(0, this, [this] {
+            exiting_ = true;
+            close();
+        });
+        return;
+    }
+    dsMasterStateChange();
+}
+
+void TfrmCustomerOut::LoadNoteOptions() {
+    db::DataSet* company = dmClient->QCompanyInfo;
+    if (company->isActive())
+        company->requery();
+    else
+        company->open();
+    company->first();
+    auto flag = [company](const char* name) {
+        return !company->isEmpty() && company->fieldByName(QString::fromLatin1(name))->asBoolean();
+    };
+    CustomerMemoryOn = flag("ftag1");
+    ProductMemoryOn = flag("ftag2");
+    CustomerPriceMemoryOn = flag("ftag4");
+    DeletePrintedOn = flag("ftag5");
+    AutoBlankLinesOn = flag("ftag6");
+    AutoBlankLineCount = company->isEmpty() ? 0 : company->fieldByName(QStringLiteral("frows"))->asInt();
+    chkSjxs->setChecked(flag("fsjxs"));
+}
+
+void TfrmCustomerOut::OpenLookupLists() {
+    for (db::DataSet* ds : {QStorage, QStorageManager, Qseller, QSHCH, qunits, qcpinfo, qcpname, qcpgg, qcpys,
+                            QCustomer, QHKQX, QSellOrder, QProducts})
+        if (!ds->isActive()) ds->open();
+    for (db::DataSet* ds : {Qwlgs, Qpsfs, Qfkfs, QXSLB})
+        ds->isActive() ? ds->requery() : ds->open();
+}
+
+void TfrmCustomerOut::OpenNotes() {
+    QMaster->close();
+    QMaster->setParam(QStringLiteral("fromDate"),
+                      sysclock::today().addDays(-30).toString(QStringLiteral("yyyy-MM-dd")));
+    QMaster->open();
+    QMaster->last();
+}
+
+// --- Closing and keys -------------------------------------------------------------------------
+
+void TfrmCustomerOut::closeEvent(QCloseEvent* event) {
+    // The close box, Alt+F4 and the system menu only minimise the window.
+    if (!exiting_) {
+        event->ignore();
+        showMinimized();
+        return;
+    }
+    TfrmBillBase::closeEvent(event);
+    if (!event->isAccepted()) exiting_ = false;
+}
+
+void TfrmCustomerOut::acExitExecute() {
+    exiting_ = true;
+    TfrmBillBase::acExitExecute();
+    exiting_ = false;
+}
+
+void TfrmCustomerOut::FormClose(CloseAction& action) {
+    TfrmBillBase::FormClose(action);
+    if (frmCustomerOut == this) frmCustomerOut = nullptr;
+}
+
+void TfrmCustomerOut::FormKeyDown(int key) {
+    if (key != Qt::Key_F9) return;
+    edt_barcode->clear();
+    edt_barcode->setFocus(Qt::ShortcutFocusReason);
+}
+
+// --- New note and save ---------------------------------------------------------------------------
+
+void TfrmCustomerOut::acNewExecute() {
+    TfrmBillBase::acNewExecute();
+    for (db::DataSet* ds : {QSHCH, QHKQX, QXSLB})
+        ds->isActive() ? ds->requery() : ds->open();
+    if (!AutoBlankLinesOn) return;
+    for (int i = 0; i < AutoBlankLineCount; ++i) {
+        QDetail->append();
+        QDetail->fieldByName(QStringLiteral("fMoney"))->setValue(0);
+        QDetail->post();
+    }
+    QDetail->first();
+}
+
+void TfrmCustomerOut::QMasterAfterInsert() {
+    TfrmBillBase::QMasterAfterInsert();
+    QMaster->fieldByName(QStringLiteral("fOutType"))->setValue(QStringLiteral("1"));
+    QMaster->fieldByName(QStringLiteral("fOutDepot"))->setValue(31);
+    QMaster->fieldByName(QStringLiteral("FLOcK"))->setValue(false);
+}
+
+void TfrmCustomerOut::QMasterBeforePost() {
+    if (!hasValue(QMaster->fieldByName(QStringLiteral("fkhmc"))->value()))
+        throw db::Error(QStringLiteral("请指定客户！"));
+    const bool inserting = QMaster->state() == db::DataSetState::Insert;
+    TfrmBillBase::QMasterBeforePost();
+    if (inserting) MakeHandNumber();
+}
+
+void TfrmCustomerOut::MakeHandNumber() {
+    const QDate today = sysclock::today();
+    const QDate monthStart(today.year(), today.month(), 1);
+    const QString code = QMaster->fieldByName(QStringLiteral("fkhbh"))->asString().trimmed();
+    const int notes =
+        QMaster->connection()
+            ->scalar(QString::fromUtf8(kNotesOfMonth),
+                     {{QStringLiteral("code"), code},
+                      {QStringLiteral("monthStart"), monthStart.toString(QStringLiteral("yyyy-MM-dd"))},
+                      {QStringLiteral("nextMonth"),
+                       monthStart.addMonths(1).toString(QStringLiteral("yyyy-MM-dd"))}})
+            .toInt();
+    const QString number =
+        today.toString(QStringLiteral("yyMM")) + QStringLiteral("%1").arg(notes + 1, 4, 10, QLatin1Char('0'));
+    QMaster->fieldByName(QStringLiteral("fHandWorkNO"))->setValue(number);
+}
+
+// --- Customer ---------------------------------------------------------------------------------------
+
+void TfrmCustomerOut::fillCustomer(const QVariant& name, const QVariant& contact, const QVariant& tel,
+                                   const QVariant& address) {
+    QMaster->fieldByName(QStringLiteral("fkhmc"))->setValue(name);
+    // A customer without a contact, telephone or address clears the note's.
+    auto copy = [this](const char* field, const QVariant& v) {
+        db::Field* f = QMaster->fieldByName(QString::fromLatin1(field));
+        v.isNull() ? f->clear() : f->setValue(v);
+    };
+    copy("flxr", contact);
+    copy("flxdh", tel);
+    copy("flxdz", address);
+}
+
+void TfrmCustomerOut::dblk_khbhCloseUp() {
+    if (!QCustomer->isActive() || QCustomer->isEmpty()) return;
+    const db::Field* code = QCustomer->fieldByName(QStringLiteral("fCode"));
+    if (!hasValue(code->value()) || !QMaster->isEditing()) return;
+    if (dblk_khbh->currentText().trimmed() != code->asString().trimmed()) return;
+    const QVariant name = QCustomer->fieldByName(QStringLiteral("fName"))->value();
+    if (!hasValue(name)) return;
+    fillCustomer(name, QCustomer->fieldByName(QStringLiteral("fRelation"))->value(),
+                 QCustomer->fieldByName(QStringLiteral("ftel"))->value(),
+                 QCustomer->fieldByName(QStringLiteral("faddress"))->value());
+}
+
+void TfrmCustomerOut::dblk_khbhDblClick() {
+    FlatButton1Click();
+}
+
+void TfrmCustomerOut::FlatButton1Click() {
+    if (!QMaster->isEditing()) return;
+    const int id = pickCustomer(this);
+    if (id <= 0) return;
+    const db::ResultSet r =
+        QMaster->connection()->select(QString::fromUtf8(kCustomerById), {{QStringLiteral("id"), id}});
+    if (r.rows.empty() || !hasValue(r.rows.front().at(1))) return;
+    const QVariantList& row = r.rows.front();
+    QMaster->fieldByName(QStringLiteral("fkhbh"))->setValue(row.at(0));
+    fillCustomer(row.at(1), row.at(2), row.at(3), row.at(4));
+}
+
+void TfrmCustomerOut::FlatButton2Click() {
+    if (Tfrmmain::ExistForm(QStringLiteral("frmBaseCustomer")) && frmBaseCustomer) {
+        frmBaseCustomer->raise();
+        frmBaseCustomer->activateWindow();
+        frmBaseCustomer->setFocus();
+        return;
+    }
+    if (frmBaseCustomer) frmBaseCustomer->deleteLater(); // only hidden: not open any more
+    form(frmBaseCustomer).create(nullptr)->showNormal();
+}
+
+// --- Salesman and reference lists ---------------------------------------------------------------------
+
+void TfrmCustomerOut::DBLK_SELLERCloseUp() {
+    db::Field* seller = QMaster->fieldByName(QStringLiteral("fseller"));
+    if (DBLK_SELLER->currentText().isEmpty())
+        seller->clear();
+    else
+        seller->setValue(Qseller->fieldByName(QStringLiteral("fName"))->value());
+}
+
+void TfrmCustomerOut::OpenReferenceEditor(const FormSlot& editor) {
+    if (!editor) return;
+    LookupCallerTag = QStringLiteral("FH");
+    QWidget* w = editor.current();
+    if (!w) w = editor.create(this);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+// The vehicle, logistics-company and payment-method editors are not part of the
+// program yet: their slots stay empty until they are.
+void TfrmCustomerOut::BTN_SHCHClick() {
+    OpenReferenceEditor(FormSlot{});
+}
+
+void TfrmCustomerOut::BTN_WLGSClick() {
+    OpenReferenceEditor(FormSlot{});
+}
+
+void TfrmCustomerOut::BTN_FKFSClick() {
+    OpenReferenceEditor(FormSlot{});
+}

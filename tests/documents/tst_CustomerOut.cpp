@@ -1,0 +1,342 @@
+// The delivery-note window: opening, options, new-note defaults, the hand number and
+// the choice of customer and salesman.
+#include "app/MenuTable.h"
+#include "documents/NoteOptions.h"
+#include "documents/NoteTest.h"
+#include "grid/DBGrid.h"
+#include "masterdata/BaseCustomer.h"
+#include "masterdata/CustomerFilter.h"
+#include "masterdata/MasterdataTest.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using dialogs::Button;
+
+namespace {
+
+// Picks the row of a look-up box's list whose column holds the text, as a click on it does.
+void pick(grid::LookupCombo* box, const QString& column, const QString& text) {
+    db::DataSet* list = box->list();
+    int row = -1;
+    for (int r = 0; r < list->recordCount() && row < 0; ++r)
+        if (list->valueAt(r, column).toString() == text) row = r;
+    QVERIFY2(row >= 0, qPrintable(text));
+    box->setCurrentIndex(row);
+    Q_EMIT box->activated(row);
+}
+
+QStringList loadedNumbers(db::DataSet* ds) {
+    QStringList all;
+    for (int r = 0; r < ds->recordCount(); ++r)
+        all << ds->valueAt(r, QStringLiteral("fNO")).toString();
+    all.sort();
+    return all;
+}
+
+} // namespace
+
+class TestCustomerOut : public QObject {
+    Q_OBJECT
+    std::unique_ptr<NoteFixture> fx;
+
+    void company(const QString& assignments) {
+        fx->program->db().execute(QStringLiteral("update tCompanyInfo set ") + assignments);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { dialogs::testing::enable(); }
+    void init() { fx = std::make_unique<NoteFixture>(); }
+    void cleanup() {
+        fx.reset();
+        SelectedRecordId = 0;
+    }
+
+    void opensTheNotesOfTheLast30Days() {
+        // Opened through the menu item's slot, as the main window does.
+        const MenuItemDef* item = menuItemByCaption(QStringLiteral("送货单"));
+        QVERIFY(item && item->window);
+        fx->w = qobject_cast<TfrmCustomerOut*>(item->window.create(nullptr));
+        QVERIFY(fx->w && frmCustomerOut == fx->w);
+        TfrmCustomerOut* w = fx->w;
+        w->show();
+        QCOMPARE(w->windowTitle(), QStringLiteral("送货单"));
+        QVERIFY(w->isMaximized());
+        // 14 February is 30 days before 15 March and is loaded; the day before is not.
+        QCOMPARE(loadedNumbers(w->QMaster),
+                 (QStringList{"XS2024020031", "XS2024020032", "XS2024020033", "XS2024020034", "XS2024030001",
+                              "XS2024030002", "XS2024030003", "XS2024030004", "XS2024030005"}));
+        QCOMPARE(w->QMaster->recNo(), w->QMaster->recordCount() - 1);
+        QCOMPARE(w->QDetail->recordCount(), fx->lines(value(w, "fID").toInt()));
+        QCOMPARE(w->lblBillCaption->text(), QStringLiteral("送货单"));
+    }
+
+    void optionsAreReadWhenTheWindowIsCreated_data() {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("priceRight");
+        QTest::addColumn<QList<bool>>("options"); // the five flags, then the print box
+        QTest::addColumn<int>("blankLines");
+        QTest::addColumn<bool>("lockButtons");
+        QTest::newRow("all off")
+            << "ftag1 = 0, ftag2 = 0, ftag4 = 0, ftag5 = 0, ftag6 = 0, fsjxs = 0, frows = 0"
+            << "" << QList<bool>{false, false, false, false, false, false} << 0 << false;
+        QTest::newRow("all on")
+            << "ftag1 = 1, ftag2 = 1, ftag4 = 1, ftag5 = 1, ftag6 = 1, fsjxs = 1, frows = 7"
+            << " A " << QList<bool>{true, true, true, true, true, true} << 7 << true;
+        QTest::newRow("mixed")
+            << "ftag1 = 1, ftag2 = 0, ftag4 = 0, ftag5 = 1, ftag6 = 0, fsjxs = 0, frows = 3"
+            << "a" << QList<bool>{true, false, false, true, false, false} << 3 << false;
+    }
+    void optionsAreReadWhenTheWindowIsCreated() {
+        QFETCH(QString, settings);
+        QFETCH(QString, priceRight);
+        QFETCH(QList<bool>, options);
+        QFETCH(int, blankLines);
+        QFETCH(bool, lockButtons);
+        company(settings);
+        PriceRightFlag = priceRight;
+        TfrmCustomerOut* w = fx->open();
+        QCOMPARE((QList<bool>{CustomerMemoryOn, ProductMemoryOn, CustomerPriceMemoryOn, DeletePrintedOn,
+                              AutoBlankLinesOn, w->chkSjxs->isChecked()}),
+                 options);
+        QCOMPARE(AutoBlankLineCount, blankLines);
+        QCOMPARE(w->Button1->isVisible(), lockButtons);
+        QCOMPARE(w->Button3->isVisible(), lockButtons);
+    }
+
+    void newNoteDefaults_data() {
+        QTest::addColumn<bool>("blankLinesOn");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("no blank lines") << false << 5 << 0;
+        QTest::newRow("three blank lines") << true << 3 << 3;
+        QTest::newRow("switched on with none") << true << 0 << 0;
+    }
+    void newNoteDefaults() {
+        QFETCH(bool, blankLinesOn);
+        QFETCH(int, count);
+        QFETCH(int, lines);
+        company(QStringLiteral("ftag6 = %1, frows = %2").arg(int(blankLinesOn)).arg(count));
+        TfrmCustomerOut* w = fx->open();
+        trigger(w, "acNew");
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Insert);
+        QCOMPARE(value(w, "fID").toInt(), 102);
+        QCOMPARE(value(w, "fMaker").toString(), QStringLiteral("张会计"));
+        QCOMPARE(w->QMaster->fieldByName(QStringLiteral("fDate"))->asDateTime(),
+                 QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
+        QCOMPARE(value(w, "fOutType").toString(), QStringLiteral("1"));
+        QCOMPARE(value(w, "fOutDepot").toInt(), 31);
+        QCOMPARE(value(w, "FLOcK").toInt(), 0);
+        QVERIFY(value(w, "Fstate").isNull());
+        QCOMPARE(w->QDetail->recordCount(), lines);
+        for (int r = 0; r < lines; ++r) {
+            QCOMPARE(w->QDetail->valueAt(r, QStringLiteral("fID")).toInt(), 102);
+            QCOMPARE(w->QDetail->valueAt(r, QStringLiteral("fMoney")).toDouble(), 0.0);
+        }
+        if (lines) QCOMPARE(w->QDetail->recNo(), 0);
+        // Blank lines live in the line batch until the note is saved.
+        QCOMPARE(fx->lines(102), 0);
+    }
+
+    void handNumber_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("date"); // the note's date when changed, else empty
+        QTest::addColumn<QString>("expected");
+        // Earlier months, last year's March and other customers do not count; a code
+        // with blanks around it counts as the same customer.
+        QTest::newRow("third of the month") << "KH01"
+                                            << ""
+                                            << "24030003";
+        QTest::newRow("another customer") << "KH02"
+                                          << ""
+                                          << "24030002";
+        QTest::newRow("first of the month") << "KH09"
+                                            << ""
+                                            << "24030001";
+        QTest::newRow("no code counts among no codes") << ""
+                                                       << ""
+                                                       << "24030003";
+        QTest::newRow("today's month, whatever the note's date") << "KH02"
+                                                                 << "2024-02-01"
+                                                                 << "24030002";
+    }
+    void handNumber() {
+        QFETCH(QString, code);
+        QFETCH(QString, date);
+        QFETCH(QString, expected);
+        TfrmCustomerOut* w = fx->open();
+        trigger(w, "acNew");
+        if (!code.isEmpty()) setValue(w, "fkhbh", code);
+        type(w->dbedtkhmc, QStringLiteral("某客户"));
+        type(w->dbedtHandWorkNO, QStringLiteral("手写的"));
+        if (!date.isEmpty()) setValue(w, "fDate", date);
+        trigger(w, "acSave");
+        QVERIFY2(dialogs::testing::shown().isEmpty(), qPrintable(dialogs::testing::lastText()));
+        QCOMPARE(fx->program->db()
+                     .scalar(QStringLiteral("select fHandWorkNO from tsellout where fID = 102"))
+                     .toString(),
+                 expected);
+    }
+
+    void existingNoteKeepsItsHandNumber() {
+        TfrmCustomerOut* w = fx->open();
+        QVERIFY(showNote(w, 95));
+        trigger(w, "acModify");
+        type(w->dbedtddh, QStringLiteral("HT-5"));
+        trigger(w, "acSave");
+        QCOMPARE(value(w, "fHandWorkNO").toString(), QStringLiteral("24030001"));
+        QCOMPARE(value(w, "fNO").toString(), QStringLiteral("XS2024030003"));
+        // The operator may change it while editing.
+        trigger(w, "acModify");
+        type(w->dbedtHandWorkNO, QStringLiteral("H-1"));
+        trigger(w, "acSave");
+        QCOMPARE(fx->program->db()
+                     .scalar(QStringLiteral("select fHandWorkNO from tsellout where fID = 95"))
+                     .toString(),
+                 QStringLiteral("H-1"));
+    }
+
+    void saveNeedsACustomerName() {
+        TfrmCustomerOut* w = fx->open();
+        trigger(w, "acNew");
+        setValue(w, "fkhbh", QStringLiteral("KH01"));
+        addLine(w, QStringLiteral("螺丝"));
+        trigger(w, "acSave");
+        QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("请指定客户！")});
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Insert);
+        QCOMPARE(fx->headers(102), 0);
+        // Neither a number nor a transaction was started.
+        QCOMPARE(fx->count(QStringLiteral("select foutnumber from tbilltype where fID = 2")), 5);
+        QVERIFY(value(w, "fNO").isNull());
+        QVERIFY(!dmClient->adocnClient->inTransaction());
+    }
+
+    void customerByCode_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QStringList>("expected"); // name, contact, telephone, address
+        QTest::newRow("fills the customer")
+            << true << QStringList{"KH01"} << QStringList{"华联超市", "张三", "021-1234", "上海路1号"};
+        QTest::newRow("one without contact clears it")
+            << true << QStringList{"KH01", "KH02"} << QStringList{"大润发", "", "", "南京路2号"};
+        QTest::newRow("one without name fills nothing")
+            << true << QStringList{"KH01", "KH03"}
+            << QStringList{"华联超市", "张三", "021-1234", "上海路1号"};
+        QTest::newRow("browsing changes nothing")
+            << false << QStringList{"KH01"} << QStringList{"大润发", "", "", ""};
+    }
+    void customerByCode() {
+        QFETCH(bool, editing);
+        QFETCH(QStringList, codes);
+        QFETCH(QStringList, expected);
+        TfrmCustomerOut* w = fx->open();
+        QVERIFY(showNote(w, 95));
+        if (editing) trigger(w, "acModify");
+        for (const QString& code : codes)
+            pick(w->dblk_khbh, QStringLiteral("fCode"), code);
+        QCOMPARE((QStringList{value(w, "fkhmc").toString(), value(w, "flxr").toString(),
+                              value(w, "flxdh").toString(), value(w, "flxdz").toString()}),
+                 expected);
+        QCOMPARE(value(w, "fkhbh").toString(), editing ? codes.last() : QStringLiteral("KH02"));
+        QVERIFY(dialogs::testing::shown().isEmpty());
+    }
+
+    void customerPicker_data() {
+        QTest::addColumn<bool>("choose");
+        QTest::newRow("chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void customerPicker() {
+        QFETCH(bool, choose);
+        TfrmCustomerOut* w = fx->open();
+        QVERIFY(showNote(w, 93));
+        trigger(w, "acModify");
+        QTimer::singleShot(0, qApp, [choose] {
+            QPointer<TfrmCustomerFilter> p = frmCustomerFilter;
+            QVERIFY(p && p->isVisible());
+            if (choose) {
+                p->edtName->setText(QStringLiteral("大润发"));
+                p->btFilter->click();
+                p->btOk->click();
+            }
+            if (p && p->isVisible()) p->btCancel->click();
+        });
+        w->FlatButton1->click();
+        QCOMPARE(value(w, "fkhbh").toString(), choose ? QStringLiteral("KH02") : QStringLiteral("KH01"));
+        QCOMPARE(value(w, "fkhmc").toString(),
+                 choose ? QStringLiteral("大润发") : QStringLiteral("华联超市"));
+        QCOMPARE(value(w, "flxdz").toString(), choose ? QStringLiteral("南京路2号") : QString());
+        QVERIFY(value(w, "flxr").isNull());
+    }
+
+    void customerPickerOnlyWhileEditing() {
+        TfrmCustomerOut* w = fx->open();
+        w->FlatButton1->click();
+        QVERIFY(!frmCustomerFilter);
+    }
+
+    void customerEditorOpensOnce() {
+        TfrmCustomerOut* w = fx->open();
+        w->FlatButton2->click();
+        QPointer<TfrmBaseCustomer> editor = frmBaseCustomer;
+        QVERIFY(editor && editor->isVisible() && !editor->isMaximized());
+        w->FlatButton2->click();
+        QCOMPARE(frmBaseCustomer, editor.data());
+        delete editor;
+    }
+
+    void salesman() {
+        TfrmCustomerOut* w = fx->open();
+        QVERIFY(showNote(w, 95));
+        // Not being edited: the data set refuses the value.
+        pick(w->DBLK_SELLER, QStringLiteral("fName"), QStringLiteral("赵六"));
+        QCOMPARE(dialogs::testing::shown().size(), 1);
+        QVERIFY(value(w, "fseller").isNull());
+        trigger(w, "acModify");
+        pick(w->DBLK_SELLER, QStringLiteral("fName"), QStringLiteral("赵六"));
+        QCOMPARE(value(w, "fseller").toString(), QStringLiteral("赵六"));
+        QVERIFY(value(w, "fsellercode").isNull());
+        // Delete empties the box and the column.
+        QTest::keyClick(w->DBLK_SELLER, Qt::Key_Delete);
+        QVERIFY(value(w, "fseller").isNull());
+        QCOMPARE(w->DBLK_SELLER->currentText(), QString());
+    }
+
+    void closeBoxOnlyMinimises() {
+        TfrmCustomerOut* w = fx->open();
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(fx->w);
+        QVERIFY(w->isMinimized());
+        trigger(w, "acExit");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!fx->w);
+        QVERIFY(!frmCustomerOut);
+    }
+
+    void openingFailureClosesTheWindow() {
+        fx->program->db().execute(QStringLiteral("drop view vStorageManager"));
+        fx->open();
+        QCOMPARE(dialogs::testing::shown().size(), 1);
+        QVERIFY2(dialogs::testing::lastText().startsWith(QStringLiteral("连接数据表失败!\r\n")),
+                 qPrintable(dialogs::testing::lastText()));
+        QTRY_VERIFY(!fx->w);
+    }
+
+    void f9EmptiesAndFocusesTheBarcodeBox() {
+        TfrmCustomerOut* w = fx->open();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->edt_barcode->setText(QStringLiteral("690123"));
+        w->dbedtddh->setFocus();
+        QTest::keyClick(w->dbedtddh, Qt::Key_F9);
+        QVERIFY(w->edt_barcode->text().isEmpty());
+        QVERIFY(w->edt_barcode->hasFocus());
+    }
+};
+
+QTEST_MAIN(TestCustomerOut)
+#include "tst_CustomerOut.moc"
