@@ -326,6 +326,36 @@ private Q_SLOTS:
         QTRY_VERIFY(!fx->w);
     }
 
+    void createBrowseAndDeleteOnTheDemoDatabase() {
+        fx.reset();
+        ProgramFixture demo(true);
+        QPointer<TfrmCustomerOut> w = new TfrmCustomerOut;
+        w->show();
+        QVERIFY(!w->QMaster->isEmpty());
+        const int notes = demo.count(QStringLiteral("select count(*) from tsellout"));
+
+        trigger(w, "acNew");
+        const int fid = value(w, "fID").toInt();
+        pick(w->dblk_khbh, QStringLiteral("fCode"),
+             w->QCustomer->valueAt(0, QStringLiteral("fCode")).toString());
+        addLine(w, w->QProducts->valueAt(0, QStringLiteral("fName")).toString(), 3);
+        trigger(w, "acSave");
+        QVERIFY2(dialogs::testing::shown().isEmpty(), qPrintable(dialogs::testing::lastText()));
+        QCOMPARE(demo.count(QStringLiteral("select count(*) from tsellout")), notes + 1);
+        QCOMPARE(value(w, "fID").toInt(), fid);
+        QCOMPARE(w->QDetail->recordCount(), 1);
+
+        trigger(w, "acFirst");
+        QVERIFY(value(w, "fID").toInt() != fid);
+        QVERIFY(w->QMaster->locate(QStringLiteral("fID"), fid));
+        dialogs::testing::queueAnswer(Button::Ok);
+        trigger(w, "acDelete");
+        QCOMPARE(demo.count(QStringLiteral("select count(*) from tsellout")), notes);
+        QCOMPARE(demo.count(QStringLiteral("select count(*) from tselloutsub where fID = :f"), {{"f", fid}}),
+                 0);
+        delete w;
+    }
+
     void f9EmptiesAndFocusesTheBarcodeBox() {
         TfrmCustomerOut* w = fx->open();
         QApplication::setActiveWindow(w);
