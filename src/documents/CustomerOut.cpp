@@ -266,18 +266,10 @@ TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
     connect(BTN_FKFS, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { BTN_FKFSClick(); }); });
     connect(Button1, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { Button1Click(); }); });
     connect(Button3, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { Button3Click(); }); });
-    // A pick in a list is complete only once the box holds it (the list closes first),
-    // so the close-up handlers run on the pick, with the list moved to the picked row.
-    auto onPick = [this](grid::LookupCombo* box, const std::function<void()>& handler) {
-        connect(box, &QComboBox::activated, this, [this, box, handler](int row) {
-            runGuarded(this, [box, row, handler] {
-                if (box->list() && row >= 0 && row < box->list()->recordCount()) box->list()->moveTo(row);
-                handler();
-            });
-        });
-    };
-    onPick(dblk_khbh, [this] { dblk_khbhCloseUp(); });
-    onPick(DBLK_SELLER, [this] { DBLK_SELLERCloseUp(); });
+    connect(dblk_khbh, &grid::LookupCombo::closedUp, this,
+            [this] { runGuarded(this, [this] { dblk_khbhCloseUp(); }); });
+    connect(DBLK_SELLER, &grid::LookupCombo::closedUp, this,
+            [this] { runGuarded(this, [this] { DBLK_SELLERCloseUp(); }); });
 
     // --- Bottom: maker and barcode ------------------------------------------------------
     lblMaker->show();

@@ -60,8 +60,9 @@ private Q_SLOTS:
     void choosingFromTheListShowsTheName() {
         open();
         dlg->RzEdit2->showPopup();
-        dlg->RzEdit2->setCurrentIndex(1);
-        dlg->RzEdit2->hidePopup();
+        QAbstractItemView* list = dlg->RzEdit2->view();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(dlg->RzEdit2->currentText(), QStringLiteral("002"));
         QCOMPARE(dlg->RzEdit3->text(), QStringLiteral("张三"));
     }

@@ -25,8 +25,9 @@ void pick(grid::LookupCombo* box, const QString& column, const QString& text) {
     for (int r = 0; r < list->recordCount() && row < 0; ++r)
         if (list->valueAt(r, column).toString() == text) row = r;
     QVERIFY2(row >= 0, qPrintable(text));
-    box->setCurrentIndex(row);
-    Q_EMIT box->activated(row);
+    box->showPopup();
+    box->view()->setCurrentIndex(box->view()->model()->index(row, 0));
+    QTest::keyClick(box->view(), Qt::Key_Return);
 }
 
 QStringList loadedNumbers(db::DataSet* ds) {

@@ -67,10 +67,14 @@ bool TfrmBase::IsEditControlActive() {
 void TfrmBase::SelectNextControl() {
     QWidget* w = ActiveControl();
     if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->view()->isVisible()) {
-        // The highlighted row is taken, as a click on it would take it.
+        // The highlighted row is taken as a click on it takes it: the list closes,
+        // then the row becomes current and the box reports the pick.
         const QModelIndex i = combo->view()->currentIndex();
-        if (i.isValid()) combo->setCurrentIndex(i.row());
         combo->hidePopup();
+        if (i.isValid()) {
+            combo->setCurrentIndex(i.row());
+            Q_EMIT combo->activated(i.row());
+        }
     }
     for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget()) {
         auto* grid = qobject_cast<grid::DBGrid*>(p);

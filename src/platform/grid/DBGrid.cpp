@@ -319,6 +319,21 @@ void LookupCombo::hidePopup() {
     open_ = false;
     QComboBox::hidePopup();
     if (!wasOpen) return;
+    // The list closes before the combo box applies a pick, so the close-up waits for
+    // the pick (activated follows at once) or, when the list closed without one, for
+    // the event loop.
+    // Connected last, so a control bound to the box has stored the pick when the
+    // close-up handlers run.
+    closeUpPending_ = true;
+    disconnect(pickLink_);
+    pickLink_ = connect(this, &QComboBox::activated, this, &LookupCombo::finishCloseUp);
+    QMetaObject::invokeMethod(this, &LookupCombo::finishCloseUp, Qt::QueuedConnection);
+}
+
+void LookupCombo::finishCloseUp() {
+    disconnect(pickLink_);
+    if (!closeUpPending_) return;
+    closeUpPending_ = false;
     if (list_ && currentIndex() >= 0 && currentIndex() < list_->recordCount()) {
         try {
             list_->moveTo(currentIndex());

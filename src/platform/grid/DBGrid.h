@@ -62,7 +62,10 @@ private:
     QPointer<db::DataSet> list_;
     db::DataSetModel* model_;
     QTableView* popup_;
+    void finishCloseUp();
     bool open_ = false;
+    bool closeUpPending_ = false;
+    QMetaObject::Connection pickLink_;
 };
 
 // The data grid of every list, editor, document and report window: a table view

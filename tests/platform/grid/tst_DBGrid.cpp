@@ -276,10 +276,16 @@ private Q_SLOTS:
         auto* combo = g.findChild<grid::LookupCombo*>(QStringLiteral("DBLK_CPCODE"));
         QVERIFY(combo);
         QCOMPARE(combo->count(), 2);
+        // A pick as the list makes it: the list closes first, then the row is applied.
         combo->showPopup();
-        combo->setCurrentIndex(1);
-        combo->hidePopup();
+        QAbstractItemView* list = combo->view();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(closeUp.count(), 1);
+        // Closed without a pick: the close-up still comes, once the loop runs.
+        combo->showPopup();
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+        QTRY_COMPARE(closeUp.count(), 2);
         QCOMPARE(q->fieldByName(QStringLiteral("fCode"))->asString(), QStringLiteral("P2"));
         QCOMPARE(products.recNo(), 1);
         QVERIFY(q->isEditing());
