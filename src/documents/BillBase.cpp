@@ -482,8 +482,9 @@ void TfrmBillBase::QMasterBeforePost() {
 
 void TfrmBillBase::QMasterAfterPost() {
     try {
-        QDetail->applyUpdates();
+        QDetail->writeUpdates();
         commitSaveTransaction();
+        QDetail->commitUpdates();
     } catch (const std::exception& e) {
         const QString text = messageOf(e);
         rollbackSaveTransaction();

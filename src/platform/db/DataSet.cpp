@@ -741,6 +741,12 @@ bool DataSet::hasPendingUpdates() const {
 }
 
 void DataSet::applyUpdates() {
+    writeUpdates();
+    commitUpdates();
+}
+
+void DataSet::writeUpdates() {
+    written_.clear();
     if (!cached_ || !isActive()) return;
     checkBrowseMode();
     for (const Row& gone : deleted_)
@@ -750,9 +756,14 @@ void DataSet::applyUpdates() {
         if (rows_[i].status == RowStatus::Unchanged) continue;
         if (auto values = writeRow(rows_[i])) stored.emplace_back(i, std::move(*values));
     }
-    // Everything was written: only now do the rows lose their pending marks.
-    for (auto& [i, values] : stored)
-        rows_[i].values = std::move(values);
+    written_ = std::move(stored);
+}
+
+void DataSet::commitUpdates() {
+    if (!cached_ || !isActive()) return;
+    for (auto& [i, values] : written_)
+        if (i < rows_.size()) rows_[i].values = std::move(values);
+    written_.clear();
     for (Row& r : rows_) {
         r.status = RowStatus::Unchanged;
         r.original.reset();

@@ -185,6 +185,11 @@ public:
     // Writes every pending insert, change and delete; on failure throws and keeps
     // every change pending (the caller rolls its transaction back).
     void applyUpdates();
+    // The two halves of applyUpdates, for a caller whose transaction commits in
+    // between: the rows stay pending until commitUpdates, so a failed commit (and its
+    // rollback) loses nothing.
+    void writeUpdates();
+    void commitUpdates();
     void cancelUpdates(); // throws every pending change away
 
     // --- Client-side filter and order ---------------------------------------
@@ -279,8 +284,9 @@ private:
     std::map<QString, Field*> fieldsByName_; // lower-case name -> field
     std::vector<std::unique_ptr<Field>> owned_;
     std::vector<Row> rows_;
-    std::vector<Row> deleted_; // pending deletes with cached updates
-    std::vector<int> visible_; // indexes into rows_, in shown order
+    std::vector<Row> deleted_;                             // pending deletes with cached updates
+    std::vector<std::pair<size_t, QVariantList>> written_; // stored values of written inserts
+    std::vector<int> visible_;                             // indexes into rows_, in shown order
     int cur_ = -1;
     bool bof_ = true;
     bool eof_ = true;

@@ -248,6 +248,30 @@ private Q_SLOTS:
         QVERIFY(!lines.hasPendingUpdates());
     }
 
+    // A transaction that fails at commit is rolled back: the written rows stay pending.
+    void writtenRowsStayPendingUntilCommitted() {
+        DataSet lines(&conn);
+        lines.setSql(QStringLiteral("select * from tline where fID = 1 order by id"));
+        lines.setCachedUpdates(true);
+        lines.open();
+        lines.append();
+        lines.fieldByName(QStringLiteral("fName"))->setValue(QStringLiteral("a"));
+        lines.post();
+        conn.beginTrans();
+        lines.writeUpdates();
+        conn.rollbackTrans();
+        QVERIFY(lines.hasPendingUpdates());
+        QVERIFY(lines.fieldByName(QStringLiteral("id"))->isNull());
+        conn.beginTrans();
+        lines.writeUpdates();
+        conn.commitTrans();
+        lines.commitUpdates();
+        QVERIFY(!lines.hasPendingUpdates());
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM tline")).toInt(), 1);
+        QCOMPARE(lines.fieldByName(QStringLiteral("id"))->asInteger(),
+                 conn.scalar(QStringLiteral("SELECT id FROM tline")).toLongLong());
+    }
+
     void postErrorHandlerAborts() {
         DataSet q(&conn);
         q.setSql(QStringLiteral("select * from tline"));
