@@ -1,12 +1,12 @@
 #include "documents/BillBase.h"
 
 #include "app/Globals.h"
+#include "app/forms/Actions.h"
 #include "clock/Clock.h"
 #include "data/DataModule.h"
 #include "dbui/FieldLink.h"
 #include "documents/DocumentNumbers.h"
 #include "grid/DBGrid.h"
-#include "masterdata/FormKit.h"
 #include "ui/Dialogs.h"
 
 #include <QAction>
@@ -91,82 +91,69 @@ TfrmBillBase::TfrmBillBase(QWidget* parent) : TfrmBase(parent) {
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBar->setMovable(false);
 
-    auto makeAction = [this](const char* name, const QString& caption, const QString& hint,
-                             const QKeySequence& key, QStyle::StandardPixmap icon) {
-        auto* a = new QAction(style()->standardIcon(icon), caption, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setToolTip(hint.isEmpty() ? caption : hint);
-        a->setShortcut(key);
-        addAction(a);
-        return a;
+    // Actions with an optional hint before their short-cut, in the order of the tool bar.
+    auto action = [this](const char* name, const QString& caption, const QString& hint,
+                         const QKeySequence& key, QStyle::StandardPixmap icon) {
+        return makeAction(this, name, caption, key, icon, hint);
     };
     using K = QKeySequence;
-    acNew = makeAction("acNew", QStringLiteral("新建"), QStringLiteral("新建单据"),
-                       K(Qt::CTRL | Qt::Key_Insert), QStyle::SP_FileIcon);
-    acModify = makeAction("acModify", QStringLiteral("编辑"), {}, K(Qt::CTRL | Qt::Key_E),
-                          QStyle::SP_FileDialogDetailedView);
-    acDelete = makeAction("acDelete", QStringLiteral("删除"), QStringLiteral("删除单据"),
-                          K(Qt::CTRL | Qt::Key_Delete), QStyle::SP_TrashIcon);
-    acFirst = makeAction("acFirst", QStringLiteral("首张"), {}, K(Qt::Key_F2), QStyle::SP_MediaSkipBackward);
-    acPrior = makeAction("acPrior", QStringLiteral("上张"), {}, K(Qt::Key_F3), QStyle::SP_MediaSeekBackward);
-    acNext = makeAction("acNext", QStringLiteral("下张"), {}, K(Qt::Key_F4), QStyle::SP_MediaSeekForward);
-    acLast = makeAction("acLast", QStringLiteral("末张"), {}, K(Qt::Key_F5), QStyle::SP_MediaSkipForward);
-    acConfirm = makeAction("acConfirm", QStringLiteral("审核"), {}, K(), QStyle::SP_DialogApplyButton);
-    acCounteract =
-        makeAction("acCounteract", QStringLiteral("冲销"), {}, K(), QStyle::SP_DialogDiscardButton);
+    acNew = action("acNew", QStringLiteral("新建"), QStringLiteral("新建单据"), K(Qt::CTRL | Qt::Key_Insert),
+                   QStyle::SP_FileIcon);
+    acModify = action("acModify", QStringLiteral("编辑"), {}, K(Qt::CTRL | Qt::Key_E),
+                      QStyle::SP_FileDialogDetailedView);
+    acDelete = action("acDelete", QStringLiteral("删除"), QStringLiteral("删除单据"),
+                      K(Qt::CTRL | Qt::Key_Delete), QStyle::SP_TrashIcon);
+    acFirst = action("acFirst", QStringLiteral("首张"), {}, K(Qt::Key_F2), QStyle::SP_MediaSkipBackward);
+    acPrior = action("acPrior", QStringLiteral("上张"), {}, K(Qt::Key_F3), QStyle::SP_MediaSeekBackward);
+    acNext = action("acNext", QStringLiteral("下张"), {}, K(Qt::Key_F4), QStyle::SP_MediaSeekForward);
+    acLast = action("acLast", QStringLiteral("末张"), {}, K(Qt::Key_F5), QStyle::SP_MediaSkipForward);
+    acConfirm = action("acConfirm", QStringLiteral("审核"), {}, K(), QStyle::SP_DialogApplyButton);
+    acCounteract = action("acCounteract", QStringLiteral("冲销"), {}, K(), QStyle::SP_DialogDiscardButton);
     acCounteract->setIconText(QStringLiteral("作废"));
-    acplcl = makeAction("acplcl", QStringLiteral("批量处理"), {}, K(), QStyle::SP_FileDialogListView);
-    acqd = makeAction("acqd", QStringLiteral("签回"), {}, K(), QStyle::SP_DialogYesButton);
-    acAddLine = makeAction("acAddLine", QStringLiteral("增加"), QStringLiteral("增加明细"),
-                           K(Qt::CTRL | Qt::Key_I), QStyle::SP_FileDialogNewFolder);
-    acDelLine = makeAction("acDelLine", QStringLiteral("删除"), QStringLiteral("删除明细"),
-                           K(Qt::CTRL | Qt::Key_D), QStyle::SP_DialogNoButton);
-    acSave = makeAction("acSave", QStringLiteral("保存"), {}, K(Qt::CTRL | Qt::Key_S),
-                        QStyle::SP_DialogSaveButton);
-    acCancel = makeAction("acCancel", QStringLiteral("取消"), {}, K(Qt::CTRL | Qt::Key_Backspace),
-                          QStyle::SP_DialogCancelButton);
-    acPrint =
-        makeAction("acPrint", QStringLiteral("打印"), {}, K(Qt::CTRL | Qt::Key_P), QStyle::SP_ComputerIcon);
-    acFinish = makeAction("acFinish", QStringLiteral("预览"), {}, K(), QStyle::SP_FileDialogContentsView);
-    acFind = makeAction("acFind", QStringLiteral("查找"), {}, K(Qt::CTRL | Qt::Key_F),
-                        QStyle::SP_FileDialogContentsView);
-    acExit = makeAction("acExit", QStringLiteral("关闭"), {}, K(Qt::CTRL | Qt::Key_Q),
-                        QStyle::SP_DialogCloseButton);
-    acBegin = makeAction("acBegin", QString(), {}, K(), QStyle::SP_CustomBase);
-    acImport = makeAction("acImport", QString(), {}, K(), QStyle::SP_CustomBase);
+    acplcl = action("acplcl", QStringLiteral("批量处理"), {}, K(), QStyle::SP_FileDialogListView);
+    acqd = action("acqd", QStringLiteral("签回"), {}, K(), QStyle::SP_DialogYesButton);
+    acAddLine = action("acAddLine", QStringLiteral("增加"), QStringLiteral("增加明细"),
+                       K(Qt::CTRL | Qt::Key_I), QStyle::SP_FileDialogNewFolder);
+    acDelLine = action("acDelLine", QStringLiteral("删除"), QStringLiteral("删除明细"),
+                       K(Qt::CTRL | Qt::Key_D), QStyle::SP_DialogNoButton);
+    acSave =
+        action("acSave", QStringLiteral("保存"), {}, K(Qt::CTRL | Qt::Key_S), QStyle::SP_DialogSaveButton);
+    acCancel = action("acCancel", QStringLiteral("取消"), {}, K(Qt::CTRL | Qt::Key_Backspace),
+                      QStyle::SP_DialogCancelButton);
+    acPrint = action("acPrint", QStringLiteral("打印"), {}, K(Qt::CTRL | Qt::Key_P), QStyle::SP_ComputerIcon);
+    acFinish = action("acFinish", QStringLiteral("预览"), {}, K(), QStyle::SP_FileDialogContentsView);
+    acFind = action("acFind", QStringLiteral("查找"), {}, K(Qt::CTRL | Qt::Key_F),
+                    QStyle::SP_FileDialogContentsView);
+    acExit =
+        action("acExit", QStringLiteral("关闭"), {}, K(Qt::CTRL | Qt::Key_Q), QStyle::SP_DialogCloseButton);
+    acBegin = action("acBegin", QString(), {}, K(), QStyle::SP_CustomBase);
+    acImport = action("acImport", QString(), {}, K(), QStyle::SP_CustomBase);
     acBegin->setVisible(false);
     acImport->setVisible(false);
 
-    auto button = [this](QAction* a, const char* name) {
-        ToolBar->addAction(a);
-        auto* b = qobject_cast<QToolButton*>(ToolBar->widgetForAction(a));
-        b->setObjectName(QString::fromLatin1(name));
-        b->setMinimumSize(33, 36);
-        return b;
-    };
-    tbtNew = button(acNew, "tbtNew");
-    tbtModify = button(acModify, "tbtModify");
-    tbtDelete = button(acDelete, "tbtDelete");
+    tbtNew = addToolButton(ToolBar, acNew, "tbtNew");
+    tbtModify = addToolButton(ToolBar, acModify, "tbtModify");
+    tbtDelete = addToolButton(ToolBar, acDelete, "tbtDelete");
     ToolBar->addSeparator();
-    tbtFirst = button(acFirst, "tbtFirst");
-    tbtPrior = button(acPrior, "tbtPrior");
-    tbtNext = button(acNext, "tbtNext");
-    tbtLast = button(acLast, "tbtLast");
+    tbtFirst = addToolButton(ToolBar, acFirst, "tbtFirst");
+    tbtPrior = addToolButton(ToolBar, acPrior, "tbtPrior");
+    tbtNext = addToolButton(ToolBar, acNext, "tbtNext");
+    tbtLast = addToolButton(ToolBar, acLast, "tbtLast");
     ToolBar->addSeparator();
-    tbtConfirm = button(acConfirm, "tbtConfirm");
-    tbtCounteract = button(acCounteract, "tbtCounteract");
-    tbtplcl = button(acplcl, "tbtplcl");
-    tbtqd = button(acqd, "tbtqd");
-    tbtAddLine = button(acAddLine, "tbtAddLine");
-    tbtDelLine = button(acDelLine, "tbtDelLine");
+    tbtConfirm = addToolButton(ToolBar, acConfirm, "tbtConfirm");
+    tbtCounteract = addToolButton(ToolBar, acCounteract, "tbtCounteract");
+    tbtplcl = addToolButton(ToolBar, acplcl, "tbtplcl");
+    tbtqd = addToolButton(ToolBar, acqd, "tbtqd");
+    tbtAddLine = addToolButton(ToolBar, acAddLine, "tbtAddLine");
+    tbtDelLine = addToolButton(ToolBar, acDelLine, "tbtDelLine");
     ToolBar->addSeparator();
-    tbtSave = button(acSave, "tbtSave");
-    tbtCancel = button(acCancel, "tbtCancel");
-    tbtPrint = button(acPrint, "tbtPrint");
-    tbtFinish = button(acFinish, "tbtFinish");
-    tbtFind = button(acFind, "tbtFind");
+    tbtSave = addToolButton(ToolBar, acSave, "tbtSave");
+    tbtCancel = addToolButton(ToolBar, acCancel, "tbtCancel");
+    tbtPrint = addToolButton(ToolBar, acPrint, "tbtPrint");
+    tbtFinish = addToolButton(ToolBar, acFinish, "tbtFinish");
+    tbtFind = addToolButton(ToolBar, acFind, "tbtFind");
     ToolBar->addSeparator();
-    tbtExit = button(acExit, "tbtExit");
+    tbtExit = addToolButton(ToolBar, acExit, "tbtExit");
 
     onTriggered(acNew, [this] { acNewExecute(); });
     onTriggered(acModify, [this] { acModifyExecute(); });
@@ -305,7 +292,7 @@ TfrmBillBase::~TfrmBillBase() {
 }
 
 void TfrmBillBase::onTriggered(QAction* action, const std::function<void()>& handler) {
-    connect(action, &QAction::triggered, this, [this, handler] { runGuarded(this, handler); });
+    ::onTriggered(this, action, handler);
 }
 
 // --- Rights, creation, numbering ------------------------------------------------------

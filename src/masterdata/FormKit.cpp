@@ -16,17 +16,6 @@ const char* const kAreaOrder = " order by fcode";
 
 } // namespace
 
-void runGuarded(QWidget* parent, const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const db::Abort&) {
-    } catch (const db::Error& e) {
-        dialogs::error(e.message(), parent);
-    } catch (const std::exception& e) {
-        dialogs::error(QString::fromUtf8(e.what()), parent);
-    }
-}
-
 db::GridColumn gridColumn(const QString& field, const QString& caption, int width) {
     db::GridColumn c;
     c.field = field;

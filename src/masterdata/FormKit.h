@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/forms/Actions.h"
 #include "db/DataSet.h"
 #include "dbui/DataSetModel.h"
 
@@ -11,10 +12,6 @@ class QLineEdit;
 class QWidget;
 
 // Small pieces that the master-data windows share.
-
-// Runs a window's handler the way the application's default error handling does: a
-// silent abort shows nothing, any other failure shows its text in the error box.
-void runGuarded(QWidget* parent, const std::function<void()>& handler);
 
 // A grid column of a field with a caption and a width in pixels (0: automatic).
 db::GridColumn gridColumn(const QString& field, const QString& caption = {}, int width = 0);

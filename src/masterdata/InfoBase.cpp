@@ -61,64 +61,49 @@ TfrmInfoBase::TfrmInfoBase(QWidget* parent) : TfrmBase(parent) {
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBar->setMovable(false);
 
-    auto makeAction = [this](const char* name, const QString& caption, const QKeySequence& key,
-                             QStyle::StandardPixmap icon) {
-        auto* a = new QAction(style()->standardIcon(icon), caption, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setToolTip(caption);
-        a->setShortcut(key);
-        addAction(a);
-        return a;
-    };
-    acNew = makeAction("acNew", QStringLiteral("新增"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+    acNew = makeAction(this, "acNew", QStringLiteral("新增"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
                        QStyle::SP_FileIcon);
-    acModify = makeAction("acModify", QStringLiteral("编辑"), QKeySequence(Qt::CTRL | Qt::Key_E),
+    acModify = makeAction(this, "acModify", QStringLiteral("编辑"), QKeySequence(Qt::CTRL | Qt::Key_E),
                           QStyle::SP_FileDialogDetailedView);
-    acDelete = makeAction("acDelete", QStringLiteral("删除"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+    acDelete = makeAction(this, "acDelete", QStringLiteral("删除"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
                           QStyle::SP_TrashIcon);
-    acSave = makeAction("acSave", QStringLiteral("保存"), QKeySequence(Qt::CTRL | Qt::Key_S),
+    acSave = makeAction(this, "acSave", QStringLiteral("保存"), QKeySequence(Qt::CTRL | Qt::Key_S),
                         QStyle::SP_DialogSaveButton);
-    acCancel = makeAction("acCancel", QStringLiteral("取消"), QKeySequence(Qt::CTRL | Qt::Key_Backspace),
-                          QStyle::SP_DialogCancelButton);
-    acFirst =
-        makeAction("acFirst", QStringLiteral("首条"), QKeySequence(Qt::Key_F2), QStyle::SP_MediaSkipBackward);
-    acPrior =
-        makeAction("acPrior", QStringLiteral("上条"), QKeySequence(Qt::Key_F3), QStyle::SP_MediaSeekBackward);
-    acNext =
-        makeAction("acNext", QStringLiteral("下条"), QKeySequence(Qt::Key_F4), QStyle::SP_MediaSeekForward);
-    acLast =
-        makeAction("acLast", QStringLiteral("末条"), QKeySequence(Qt::Key_F5), QStyle::SP_MediaSkipForward);
-    acFind = makeAction("acFind", QStringLiteral("查找"), QKeySequence(Qt::CTRL | Qt::Key_F),
+    acCancel = makeAction(this, "acCancel", QStringLiteral("取消"),
+                          QKeySequence(Qt::CTRL | Qt::Key_Backspace), QStyle::SP_DialogCancelButton);
+    acFirst = makeAction(this, "acFirst", QStringLiteral("首条"), QKeySequence(Qt::Key_F2),
+                         QStyle::SP_MediaSkipBackward);
+    acPrior = makeAction(this, "acPrior", QStringLiteral("上条"), QKeySequence(Qt::Key_F3),
+                         QStyle::SP_MediaSeekBackward);
+    acNext = makeAction(this, "acNext", QStringLiteral("下条"), QKeySequence(Qt::Key_F4),
+                        QStyle::SP_MediaSeekForward);
+    acLast = makeAction(this, "acLast", QStringLiteral("末条"), QKeySequence(Qt::Key_F5),
+                        QStyle::SP_MediaSkipForward);
+    acFind = makeAction(this, "acFind", QStringLiteral("查找"), QKeySequence(Qt::CTRL | Qt::Key_F),
                         QStyle::SP_FileDialogContentsView);
-    acFilter = makeAction("acFilter", QStringLiteral("过滤"), QKeySequence(), QStyle::SP_FileDialogListView);
-    acPrint = makeAction("acPrint", QStringLiteral("打印"), QKeySequence(Qt::CTRL | Qt::Key_P),
+    acFilter =
+        makeAction(this, "acFilter", QStringLiteral("过滤"), QKeySequence(), QStyle::SP_FileDialogListView);
+    acPrint = makeAction(this, "acPrint", QStringLiteral("打印"), QKeySequence(Qt::CTRL | Qt::Key_P),
                          QStyle::SP_DialogApplyButton);
-    acExit = makeAction("acExit", QStringLiteral("关闭"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+    acExit = makeAction(this, "acExit", QStringLiteral("关闭"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                         QStyle::SP_DialogCloseButton);
     acFilter->setVisible(false);
 
-    auto button = [this](QAction* a, const char* name) {
-        ToolBar->addAction(a);
-        auto* b = qobject_cast<QToolButton*>(ToolBar->widgetForAction(a));
-        b->setObjectName(QString::fromLatin1(name));
-        b->setMinimumSize(33, 36);
-        return b;
-    };
-    tbtNew = button(acNew, "tbtNew");
-    tbtModify = button(acModify, "tbtModify");
-    tbtDelete = button(acDelete, "tbtDelete");
+    tbtNew = addToolButton(ToolBar, acNew, "tbtNew");
+    tbtModify = addToolButton(ToolBar, acModify, "tbtModify");
+    tbtDelete = addToolButton(ToolBar, acDelete, "tbtDelete");
     ToolBar->addSeparator();
-    tbtFirst = button(acFirst, "tbtFirst");
-    tbtPrior = button(acPrior, "tbtPrior");
-    tbtNext = button(acNext, "tbtNext");
-    tbtLast = button(acLast, "tbtLast");
+    tbtFirst = addToolButton(ToolBar, acFirst, "tbtFirst");
+    tbtPrior = addToolButton(ToolBar, acPrior, "tbtPrior");
+    tbtNext = addToolButton(ToolBar, acNext, "tbtNext");
+    tbtLast = addToolButton(ToolBar, acLast, "tbtLast");
     ToolBar->addSeparator();
-    tbtSave = button(acSave, "tbtSave");
-    tbtCancel = button(acCancel, "tbtCancel");
-    tbtFind = button(acFind, "tbtFind");
-    tbtFilter = button(acFilter, "tbtFilter");
+    tbtSave = addToolButton(ToolBar, acSave, "tbtSave");
+    tbtCancel = addToolButton(ToolBar, acCancel, "tbtCancel");
+    tbtFind = addToolButton(ToolBar, acFind, "tbtFind");
+    tbtFilter = addToolButton(ToolBar, acFilter, "tbtFilter");
     ToolBar->addSeparator();
-    tbtExit = button(acExit, "tbtExit");
+    tbtExit = addToolButton(ToolBar, acExit, "tbtExit");
 
     onTriggered(acNew, [this] { acNewExecute(); });
     onTriggered(acModify, [this] { acModifyExecute(); });
@@ -146,7 +131,7 @@ TfrmInfoBase::TfrmInfoBase(QWidget* parent) : TfrmBase(parent) {
 }
 
 void TfrmInfoBase::onTriggered(QAction* action, const std::function<void()>& handler) {
-    connect(action, &QAction::triggered, this, [this, handler] { runGuarded(this, handler); });
+    ::onTriggered(this, action, handler);
 }
 
 void TfrmInfoBase::UpdateRecord() {

@@ -1,0 +1,42 @@
+#include "app/forms/Actions.h"
+
+#include "db/Error.h"
+#include "ui/Dialogs.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
+
+void runGuarded(QWidget* parent, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const db::Abort&) {
+    } catch (const db::Error& e) {
+        dialogs::error(e.message(), parent);
+    } catch (const std::exception& e) {
+        dialogs::error(QString::fromUtf8(e.what()), parent);
+    }
+}
+
+QAction* makeAction(QWidget* window, const char* name, const QString& caption, const QKeySequence& key,
+                    QStyle::StandardPixmap icon, const QString& hint) {
+    auto* a = new QAction(window->style()->standardIcon(icon), caption, window);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setToolTip(hint.isEmpty() ? caption : hint);
+    a->setShortcut(key);
+    window->addAction(a);
+    return a;
+}
+
+QToolButton* addToolButton(QToolBar* bar, QAction* action, const char* name) {
+    bar->addAction(action);
+    auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+    b->setObjectName(QString::fromLatin1(name));
+    b->setMinimumSize(33, 36);
+    return b;
+}
+
+void onTriggered(QWidget* window, QAction* action, const std::function<void()>& handler) {
+    QObject::connect(action, &QAction::triggered, window, [window, handler] { runGuarded(window, handler); });
+}
