@@ -1,4 +1,4 @@
-#include "app/ProgramFixture.h"
+#include "common/ProgramFixture.h"
 
 #include "admin/Enter_Form.h"
 #include "app/Globals.h"

@@ -1,4 +1,4 @@
-#include "app/ProgramFixture.h"
+#include "common/ProgramFixture.h"
 
 #include "admin/U_kfweb.h"
 #include "app/Globals.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Globals.h"
-#include "app/ProgramFixture.h"
+#include "common/ProgramFixture.h"
 #include "clock/Clock.h"
 #include "documents/CustomerOut.h"
 #include "ui/Dialogs.h"

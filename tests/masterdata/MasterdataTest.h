@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProgramFixture.h"
+#include "common/ProgramFixture.h"
 #include "db/DataSet.h"
 #include "dbui/FieldLink.h"
 

@@ -1,6 +1,6 @@
 // The editors opened from the main menu, and the pickers, on the demo database.
 #include "app/Globals.h"
-#include "app/ProgramFixture.h"
+#include "common/ProgramFixture.h"
 #include "app/main.h"
 #include "masterdata/BaseArea.h"
 #include "masterdata/BaseCustomer.h"
