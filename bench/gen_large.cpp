@@ -114,7 +114,7 @@ struct Customer {
 };
 struct Product {
     qint64 id;
-    QByteArray code, name, spec, colour, unit;
+    QByteArray code, name, model, colour, unit;
     double price, cost;
 };
 
@@ -149,7 +149,7 @@ void generate(db::Connection& c, const QDate& today) {
         Product p;
         p.code = QByteArray::number(i + 1).rightJustified(5, '0');
         p.name = utf8(kGoods[i % std::size(kGoods)]);
-        p.spec = "规格" + QByteArray::number(i / int(std::size(kGoods)) + 1);
+        p.model = "规格" + QByteArray::number(i / int(std::size(kGoods)) + 1);
         p.colour = utf8(dice.pick(kColours));
         p.unit = utf8(dice.pick(kUnits));
         p.price = round2(dice.between(50, 50000) / 100.0);
@@ -157,7 +157,7 @@ void generate(db::Connection& c, const QDate& today) {
         const int t = i % 10 + 1;
         p.id = product.text(1, p.code)
                    .text(2, p.name)
-                   .text(3, p.spec)
+                   .text(3, p.model)
                    .text(4, p.colour)
                    .text(5, p.unit)
                    .integer(6, t)
@@ -234,7 +234,7 @@ void generate(db::Connection& c, const QDate& today) {
                     .integer(2, p.id)
                     .text(3, p.code)
                     .text(4, p.name)
-                    .text(5, p.spec)
+                    .text(5, p.model)
                     .text(6, p.colour)
                     .text(7, p.unit)
                     .real(8, qty)

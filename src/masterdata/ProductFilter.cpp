@@ -22,7 +22,7 @@ namespace {
 const char* const kTypeList = "select fID, fParentID, fCode, ifnull(fCode, '') || '_' || ifnull(fName, '') "
                               "as fCodeName from tProductType";
 
-// The product code is not searched. A missing type code, name, specification,
+// The product code is not searched. A missing type code, name, 规格 (model),
 // colour, barcode or mnemonic counts as empty text.
 const char* const kProductSearch =
     "select fid, fCode, fTypeCode, fName, fSpec, fColor, fUnitsName, fretailprice, fbarcode from vProduct "

@@ -173,7 +173,7 @@ private Q_SLOTS:
                                            << "" << QStringList{"P001", "P002"};
         QTest::newRow("name") << ""
                               << "扳手" << QStringList{"P002"};
-        QTest::newRow("specification") << ""
+        QTest::newRow("model 规格") << ""
                                        << "m4" << QStringList{"P001"};
         QTest::newRow("colour") << ""
                                 << "红" << QStringList{"P003"};

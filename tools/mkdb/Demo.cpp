@@ -95,7 +95,7 @@ const City kCities[] = {{"001001", "上海市", "021"},  {"001002", "江苏省",
 struct Product {
     const char* type;
     const char* name;
-    const char* spec;
+    const char* model;
     const char* colour;
     const char* unit;
     double price;
@@ -236,7 +236,7 @@ const char* const kInsertCustomer = "INSERT INTO tCustomer (fCode, fName, fFullN
 const char* const kInsertProduct = "INSERT INTO tProduct (fCode, fName, fSpec, fColor, fUnitsName, fTypeID, "
                                    "fTypeCode, fEnglishName, fPrePrice,"
                                    " fRetailPrice, fWholePrice, fStatus, fIsPackage, frowid)"
-                                   " VALUES (:code, :name, :spec, :colour, :unit, :typeId, :typeCode, "
+                                   " VALUES (:code, :name, :model, :colour, :unit, :typeId, :typeCode, "
                                    ":mnemonic, :cost, :retail, :whole, 1, 0, :rowid)";
 
 const char* const kInsertNote =
@@ -258,7 +258,7 @@ const char* const kInsertLine =
     "INSERT INTO tselloutsub (fID, fResID, fcode, FNAME, FSPEC, FCOLOR, FUNITS, fQty, fUnitPrice, fMoney, "
     "fddh,"
     " fPrePrice)"
-    " VALUES (:fid, :productId, :code, :name, :spec, :colour, :unit, :qty, :price, :money, :order, :cost)";
+    " VALUES (:fid, :productId, :code, :name, :model, :colour, :unit, :qty, :price, :money, :order, :cost)";
 
 const char* const kInsertReceipt =
     "INSERT INTO tPayCustomer (fID, fNO, fPayType, fDate, fSubmitFlag, fSubmitDate, fSubmitUser, fCustomerID,"
@@ -269,7 +269,7 @@ const char* const kInsertReceipt =
 
 const char* const kInsertPrice =
     "INSERT INTO tproduct_customprice (fkhCODE, fkhname, fcode, fname, fspec, fcolor, funits, funitprice)"
-    " VALUES (:customerCode, :customerName, :code, :name, :spec, :colour, :unit, :price)";
+    " VALUES (:customerCode, :customerName, :code, :name, :model, :colour, :unit, :price)";
 
 const char* const kNotePrefix = "SELECT fXstag FROM tCompanyInfo ORDER BY id LIMIT 1";
 const char* const kReceiptPrefix = "SELECT fcode FROM tbilltype WHERE fID = 16";
@@ -376,7 +376,7 @@ void insertDemoData(db::Connection& c, const QDate& today) {
         const double cost = db::roundTo(p.price * dice.between(62, 78) / 100.0, 4);
         c.execute(kInsertProduct, {{"code", code},
                                    {"name", text(p.name)},
-                                   {"spec", text(p.spec)},
+                                   {"model", text(p.model)},
                                    {"colour", text(p.colour)},
                                    {"unit", text(p.unit)},
                                    {"typeId", typeIds.value(text(p.type))},
@@ -512,7 +512,7 @@ void insertDemoData(db::Connection& c, const QDate& today) {
                                         {"productId", pr.id},
                                         {"code", pr.code},
                                         {"name", text(pr.p->name)},
-                                        {"spec", text(pr.p->spec)},
+                                        {"model", text(pr.p->model)},
                                         {"colour", text(pr.p->colour)},
                                         {"unit", text(pr.p->unit)},
                                         {"qty", qty},
@@ -599,7 +599,7 @@ void insertDemoData(db::Connection& c, const QDate& today) {
                                  {"customerName", k.name},
                                  {"code", pr.code},
                                  {"name", text(pr.p->name)},
-                                 {"spec", text(pr.p->spec)},
+                                 {"model", text(pr.p->model)},
                                  {"colour", text(pr.p->colour)},
                                  {"unit", text(pr.p->unit)},
                                  {"price", it.value()}});

@@ -208,15 +208,15 @@ QVariant Evaluator::singleValue(const QString& text, const Context& c, bool* num
 
 // --- Layout ---------------------------------------------------------------------
 
-QFont Layout::font(const FontSpec& spec) {
+QFont Layout::font(const FontSpec& fs) {
     QFont f;
     // Template fonts are named after the fonts of the machines the templates come
     // from; the CJK font that is installed here takes over where they are missing.
-    f.setFamilies({spec.family, QStringLiteral("WenQuanYi Micro Hei")});
-    f.setPointSizeF(spec.size);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    f.setFamilies({fs.family, QStringLiteral("WenQuanYi Micro Hei")});
+    f.setPointSizeF(fs.size);
+    f.setBold(fs.bold);
+    f.setItalic(fs.italic);
+    f.setUnderline(fs.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }

@@ -83,7 +83,7 @@ public:
     Evaluator& evaluator() { return eval_; }
     Context context(const Prepared& p, int pageIndex, const Placed& placed) const;
 
-    static QFont font(const FontSpec& spec);
+    static QFont font(const FontSpec& fs);
     // Draws an object as the designer shows it: texts as written, references and all.
     void drawDesign(Object& o, const QRectF& rect, QPainter& painter, double pxPerMm);
 
