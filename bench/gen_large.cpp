@@ -15,7 +15,6 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
-#include <iostream>
 #include <random>
 #include <sqlite3.h>
 #include <string>
@@ -286,13 +285,7 @@ int main(int argc, char* argv[]) {
         std::fputs("usage: bench_gen_large [--password-stdin] FILE\n", stderr);
         return 2;
     }
-    QString password;
-    if (passwordFromStdin) {
-        std::string line;
-        std::getline(std::cin, line);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        password = QString::fromStdString(line);
-    }
+    const QString password = passwordFromStdin ? schema::readPasswordLine() : QString();
     try {
         QElapsedTimer timer;
         timer.start();

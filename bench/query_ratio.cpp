@@ -7,13 +7,13 @@
 
 #include "db/Connection.h"
 #include "db/DataSet.h"
+#include "mkdb/Schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -110,13 +110,7 @@ int main(int argc, char* argv[]) {
         std::fputs("usage: bench_query_ratio [--password-stdin] FILE\n", stderr);
         return 2;
     }
-    QString password;
-    if (passwordFromStdin) {
-        std::string line;
-        std::getline(std::cin, line);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        password = QString::fromStdString(line);
-    }
+    const QString password = passwordFromStdin ? schema::readPasswordLine() : QString();
     const QString file = args.first();
 
     try {

@@ -6,7 +6,9 @@
 #include "security/Password.h"
 
 #include <QFile>
+#include <iostream>
 #include <sqlite3.h>
+#include <string>
 
 // The compiled-in schema lives in a static library: its resource must be pulled in
 // by name, or the linker drops it.
@@ -230,6 +232,13 @@ void createDatabase(const QString& fileName, const QString& password, bool demo)
         QFile::remove(fileName);
         throw;
     }
+}
+
+QString readPasswordLine() {
+    std::string line;
+    if (!std::getline(std::cin, line)) return {};
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return QString::fromStdString(line);
 }
 
 } // namespace schema

@@ -21,4 +21,8 @@ void createDatabase(const QString& fileName, const QString& password, bool demo)
 // caller's transaction. Ends on today; the same day gives the same data.
 void insertDemoData(db::Connection& c, const QDate& today);
 
+// The password given on the first line of standard input (a trailing CR dropped);
+// empty when there is none. Passwords never travel on the command line.
+QString readPasswordLine();
+
 } // namespace schema

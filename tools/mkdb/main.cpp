@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <cstdio>
 #include <exception>
-#include <iostream>
 #include <string>
 
 namespace {
@@ -57,13 +56,11 @@ int main(int argc, char* argv[]) {
 
     QString password;
     if (passwordFromStdin) {
-        std::string line;
-        if (!std::getline(std::cin, line) || line.empty() || line == "\r") {
+        password = schema::readPasswordLine();
+        if (password.isEmpty()) {
             say(QStringLiteral("没有从标准输入读到密码，文件未创建"));
             return 2;
         }
-        if (line.back() == '\r') line.pop_back();
-        password = QString::fromStdString(line);
     }
 
     try {
