@@ -1,3 +1,4 @@
+#include "NoteReportData.h"
 #include "common/TestDb.h"
 #include "db/Connection.h"
 #include "db/DataSet.h"
@@ -91,29 +92,17 @@ void buildSample(Report& r) {
 
 class TestReportEngine : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    db::Connection conn;
-    db::DataSet master, detail, company;
+    NoteReportData data;
+    QTemporaryDir& dir = data.dir;
+    db::Connection& conn = data.conn;
+    db::DataSet& company = data.company;
 
-    void bind(Report& r) {
-        r.setDataSet(QStringLiteral("rpt_master"), &master);
-        r.setDataSet(QStringLiteral("Rpt_Detail"), &detail);
-        r.setDataSet(QStringLiteral("rmdb_COMPANY"), &company);
-        r.setMainDataSet(QStringLiteral("Rpt_Detail"));
-    }
+    void bind(Report& r) { data.bind(r); }
 
 private Q_SLOTS:
     void initTestCase() {
         dialogs::testing::enable();
-        conn.open(createTestDb(dir.path()), QString());
-        loadFixture(conn, QStringLiteral("report_note"));
-        for (auto [ds, sql] : {std::pair{&master, "select * from tsellout where fID = 1"},
-                               std::pair{&detail, "select * from tselloutsub where fID = 1 order by id"},
-                               std::pair{&company, "select * from tCompanyInfo"}}) {
-            ds->setConnection(&conn);
-            ds->setSql(QString::fromLatin1(sql));
-            ds->open();
-        }
+        data.open();
         QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty());
     }
 

@@ -1,3 +1,4 @@
+#include "NoteReportData.h"
 #include "common/TestDb.h"
 #include "db/Connection.h"
 #include "db/DataSet.h"
@@ -34,9 +35,8 @@ QString run(const QString& program, const QStringList& args) {
 
 class TestReportPreview : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    db::Connection conn;
-    db::DataSet master, detail, company;
+    NoteReportData data;
+    QTemporaryDir& dir = data.dir;
     std::unique_ptr<Report> report;
     std::unique_ptr<PreviewWindow> w;
 
@@ -49,15 +49,7 @@ class TestReportPreview : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         dialogs::testing::enable();
-        conn.open(createTestDb(dir.path()), QString());
-        loadFixture(conn, QStringLiteral("report_note"));
-        for (auto [ds, sql] : {std::pair{&master, "select * from tsellout where fID = 1"},
-                               std::pair{&detail, "select * from tselloutsub where fID = 1 order by id"},
-                               std::pair{&company, "select * from tCompanyInfo"}}) {
-            ds->setConnection(&conn);
-            ds->setSql(QString::fromLatin1(sql));
-            ds->open();
-        }
+        data.open();
     }
 
     void init() {
@@ -65,10 +57,7 @@ private Q_SLOTS:
         report = std::make_unique<Report>();
         QVERIFY(report->loadFromBytes(defaultNoteTemplate()));
         report->setTitle(QStringLiteral("标准送货单"));
-        report->setDataSet(QStringLiteral("rpt_master"), &master);
-        report->setDataSet(QStringLiteral("Rpt_Detail"), &detail);
-        report->setDataSet(QStringLiteral("rmdb_COMPANY"), &company);
-        report->setMainDataSet(QStringLiteral("Rpt_Detail"));
+        data.bind(*report);
         w = std::make_unique<PreviewWindow>(*report);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
