@@ -4,6 +4,7 @@
 #include "admin/U_kfweb.h"
 #include "admin/log.h"
 #include "documents/CustomerOut.h"
+#include "documents/PaymentCustomer.h"
 #include "masterdata/BaseArea.h"
 #include "masterdata/BaseCustomer.h"
 #include "masterdata/BaseProductType.h"
@@ -51,7 +52,7 @@ std::vector<MenuItemDef> buildItems() {
         {G::BaseInfo, "业务员资料", "N20", K::Single, "bmszform", {}},
 
         {G::Business, "送货单", "N13", K::Single, "frmCustomerOut", form(frmCustomerOut)},
-        {G::Business, "收款单", "N2", K::Single, "frmPaymentCustomer", {}},
+        {G::Business, "收款单", "N2", K::Single, "frmPaymentCustomer", form(frmPaymentCustomer)},
         {G::Business, "送货单列表", "N27", K::Single, "frm_shdlb", {}},
         {G::Business, "回单扫描", "N28", K::Single, "frm_hdsm", {}},
 

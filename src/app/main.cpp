@@ -7,6 +7,7 @@
 #include "app/Shell.h"
 #include "app/Startup.h"
 #include "app/WebBrowser.h"
+#include "app/forms/ChildWindow.h"
 #include "clock/Clock.h"
 #include "data/mainmodule.h"
 #include "db/DataSet.h"
@@ -23,6 +24,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -133,14 +136,22 @@ Tfrmmain::Tfrmmain(QWidget* parent) : QMainWindow(parent) {
     layout->setSpacing(0);
     buildAddressBar();
     buildToolBar();
-    WebBrowser1 = new TWebBrowser(client);
+    // The client area holds the child windows over the navigation page, which fills it.
+    ChildArea = new QMdiArea(client);
+    ChildArea->setObjectName(QStringLiteral("ChildArea"));
+    ChildArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ChildArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ChildArea->setFrameShape(QFrame::NoFrame);
+    WebBrowser1 = new TWebBrowser(ChildArea->viewport());
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->OnBeforeNavigate = [this](const QString& url, bool& cancel) {
         WebBrowser1BeforeNavigate2(url, cancel);
     };
+    WebBrowser1->lower();
+    setChildWindowArea(ChildArea);
     layout->addWidget(FlatPanel1);
     layout->addWidget(CoolBar1);
-    layout->addWidget(WebBrowser1, 1);
+    layout->addWidget(ChildArea, 1);
     setCentralWidget(client);
     buildMenu();
     buildStatusBar();
@@ -544,6 +555,8 @@ bool Tfrmmain::event(QEvent* e) {
 }
 
 bool Tfrmmain::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == ChildArea->viewport() && e->type() == QEvent::Resize)
+        WebBrowser1->setGeometry(ChildArea->viewport()->rect());
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (e->type() == QEvent::KeyRelease && (key == Qt::Key_NumLock || key == Qt::Key_CapsLock))
@@ -570,6 +583,8 @@ bool Tfrmmain::FormClose() {
     for (const QPointer<QWidget>& w : std::as_const(childWindows_))
         if (w) w->close();
     childWindows_.clear();
+    for (QMdiSubWindow* frame : ChildArea->subWindowList())
+        if (QWidget* w = frame->widget()) w->close();
     if (!dialogs::question(QString::fromUtf8(kExitQuestion), QStringLiteral("询问"), this)) return false;
     UserExitDate();
     return true;

@@ -10,6 +10,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMdiArea;
 class QMenuBar;
 class QPushButton;
 class QStatusBar;
@@ -42,7 +43,7 @@ public:
     void runMenuItem(const MenuItemDef& item);
     QAction* menuAction(const QString& caption) const;
 
-    // Windows that live inside the frame; closing the frame closes them first.
+    // Windows that closing the frame closes first, besides its child windows.
     void addChildWindow(QWidget* window);
 
     // Address bar and navigation page.
@@ -80,6 +81,7 @@ public:
     // The second tool bar, hidden at start, and the support window's address
     QToolBar* CoolBar1;
     QLineEdit* Edit3;
+    QMdiArea* ChildArea; // the client area: the child windows over the navigation page
     TWebBrowser* WebBrowser1;
     // Status bar
     QStatusBar* RzStatusBar1;

@@ -634,18 +634,5 @@ void TfrmBillBase::FormCloseQuery(bool& canClose) {
 }
 
 bool TfrmBillBase::ConfirmSaveChanges() {
-    if (!QMaster->isEditing()) return true;
-    switch (dialogs::warningYesNoCancel(QStringLiteral("是否保存当前的修改？"), this)) {
-    case dialogs::Button::Cancel:
-        return false;
-    case dialogs::Button::Yes:
-        runGuarded(this, [this] { QMaster->post(); });
-        break;
-    case dialogs::Button::No:
-        runGuarded(this, [this] { QMaster->cancel(); });
-        break;
-    default:
-        return true;
-    }
-    return !QMaster->isEditing();
+    return askSaveChanges(this, QMaster);
 }

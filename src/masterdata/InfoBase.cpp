@@ -230,20 +230,7 @@ void TfrmInfoBase::FormCloseQuery(bool& canClose) {
 }
 
 bool TfrmInfoBase::ConfirmSaveChanges() {
-    if (!QBaseInfo->isEditing()) return true;
-    switch (dialogs::warningYesNoCancel(QStringLiteral("是否保存当前的修改？"), this)) {
-    case dialogs::Button::Cancel:
-        return false;
-    case dialogs::Button::Yes:
-        // A refused post has told the operator why; the window stays in editing.
-        runGuarded(this, [this] { QBaseInfo->post(); });
-        return QBaseInfo->state() == db::DataSetState::Browse;
-    case dialogs::Button::No:
-        runGuarded(this, [this] { QBaseInfo->cancel(); });
-        return QBaseInfo->state() == db::DataSetState::Browse;
-    default:
-        return true;
-    }
+    return askSaveChanges(this, QBaseInfo);
 }
 
 bool TfrmInfoBase::IsUnique(const QString& paramName, const QString& value) {

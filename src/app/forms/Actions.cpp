@@ -1,5 +1,6 @@
 #include "app/forms/Actions.h"
 
+#include "db/DataSet.h"
 #include "db/Error.h"
 #include "ui/Dialogs.h"
 
@@ -39,4 +40,21 @@ QToolButton* addToolButton(QToolBar* bar, QAction* action, const char* name) {
 
 void onTriggered(QWidget* window, QAction* action, const std::function<void()>& handler) {
     QObject::connect(action, &QAction::triggered, window, [window, handler] { runGuarded(window, handler); });
+}
+
+bool askSaveChanges(QWidget* window, db::DataSet* edited) {
+    if (!edited->isEditing()) return true;
+    switch (dialogs::warningYesNoCancel(QStringLiteral("是否保存当前的修改？"), window)) {
+    case dialogs::Button::Cancel:
+        return false;
+    case dialogs::Button::Yes:
+        runGuarded(window, [edited] { edited->post(); });
+        break;
+    case dialogs::Button::No:
+        runGuarded(window, [edited] { edited->cancel(); });
+        break;
+    default:
+        return true;
+    }
+    return !edited->isEditing();
 }

@@ -9,6 +9,9 @@ class QAction;
 class QToolBar;
 class QToolButton;
 class QWidget;
+namespace db {
+class DataSet;
+}
 
 // Pieces that the tool bars of the editor and document windows share.
 
@@ -26,3 +29,9 @@ QToolButton* addToolButton(QToolBar* bar, QAction* action, const char* name);
 
 // Runs the handler, guarded, whenever the action is triggered.
 void onTriggered(QWidget* window, QAction* action, const std::function<void()>& handler);
+
+// The close question of the editor and document windows, "是否保存当前的修改？": Yes
+// posts the row, No cancels the edit, Cancel keeps the window open. True when the
+// window may close: nothing is being edited (any more). A refused post has told the
+// operator why and keeps the window open in editing.
+bool askSaveChanges(QWidget* window, db::DataSet* edited);

@@ -1,5 +1,7 @@
 #include "app/forms/Base.h"
 
+#include "app/forms/ChildWindow.h"
+
 #include "grid/DBGrid.h"
 #include "ui/Fonts.h"
 
@@ -23,14 +25,15 @@ QChar keyChar(const QKeyEvent* e) {
     return e->text().isEmpty() ? QChar() : e->text().at(0);
 }
 
-// The window a control belongs to; the list of a combo box belongs to the combo's.
-const QWidget* ownerWindow(const QWidget* w) {
+// Whether a control belongs to the window: it sits inside it (a child window sits
+// inside the main window too), or in the dropped-down list of a combo box that does.
+bool isInside(const QWidget* w, const QWidget* window) {
     while (w) {
-        const QWidget* win = w->window();
-        if (win->windowType() != Qt::Popup || !win->parentWidget()) return win;
-        w = win->parentWidget();
+        if (w == window) return true;
+        if (w->isWindow() && (w->windowType() != Qt::Popup || !w->parentWidget())) return false;
+        w = w->parentWidget();
     }
-    return nullptr;
+    return false;
 }
 
 } // namespace
@@ -49,8 +52,7 @@ TfrmBase::~TfrmBase() {
 QWidget* TfrmBase::ActiveControl() const {
     if (QWidget* popup = QApplication::activePopupWidget()) {
         for (QWidget* p = popup->parentWidget(); p; p = p->parentWidget())
-            if (auto* combo = qobject_cast<QComboBox*>(p))
-                return ownerWindow(combo) == this ? combo : nullptr;
+            if (auto* combo = qobject_cast<QComboBox*>(p)) return isInside(combo, this) ? combo : nullptr;
     }
     return focusWidget();
 }
@@ -102,7 +104,7 @@ void TfrmBase::FormClose(CloseAction& action) {
 }
 
 bool TfrmBase::belongsHere(const QWidget* w) const {
-    return ownerWindow(w) == this;
+    return isInside(w, this);
 }
 
 bool TfrmBase::eventFilter(QObject* watched, QEvent* event) {
@@ -128,6 +130,11 @@ bool TfrmBase::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+CloseAction TfrmBase::defaultCloseAction() const {
+    // What closing does when no handler decides otherwise.
+    return windowFrame(const_cast<TfrmBase*>(this)) != this ? CloseAction::Minimize : CloseAction::Hide;
+}
+
 bool TfrmBase::finishClose() {
     bool canClose = true;
     FormCloseQuery(canClose);
@@ -139,7 +146,7 @@ void TfrmBase::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    CloseAction action = CloseAction::Hide;
+    CloseAction action = defaultCloseAction();
     FormClose(action);
     if (action == CloseAction::Free && inExec_) {
         // exec() is still on the stack: free the window once it has returned.
@@ -154,11 +161,11 @@ void TfrmBase::done(int result) {
     // A modal result closes the window through the same handlers as the close box.
     if (closing_) return QDialog::done(result);
     if (!finishClose()) return;
-    CloseAction action = CloseAction::Hide;
+    CloseAction action = defaultCloseAction();
     FormClose(action);
     if (action == CloseAction::None) return;
     if (action == CloseAction::Minimize) {
-        showMinimized();
+        minimizeWindow(this);
         return;
     }
     closing_ = true;
@@ -193,7 +200,8 @@ void TfrmBase::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfrmBase::showEvent(QShowEvent* event) {
-    if (!placed_ && !isMaximized()) {
+    // A child window is placed by the main window's client area.
+    if (!placed_ && !isMaximized() && isWindow()) {
         placed_ = true;
         const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
         QRect area = screen() ? screen()->availableGeometry() : QRect();

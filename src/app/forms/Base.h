@@ -45,7 +45,8 @@ protected:
 
 private:
     bool belongsHere(const QWidget* w) const;
-    bool finishClose(); // runs the close handlers; false when the window stays open
+    bool finishClose();                     // runs the close handlers; false when the window stays open
+    CloseAction defaultCloseAction() const; // hide a window, minimise a child window
     Placement placement_ = Placement::ScreenCenter;
     bool placed_ = false;
     bool inExec_ = false;

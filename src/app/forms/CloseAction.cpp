@@ -1,5 +1,7 @@
 #include "app/forms/CloseAction.h"
 
+#include "app/forms/ChildWindow.h"
+
 #include <QCloseEvent>
 #include <QWidget>
 
@@ -10,7 +12,7 @@ void applyCloseAction(QWidget* window, QCloseEvent* event, CloseAction action) {
         break;
     case CloseAction::Minimize:
         event->ignore();
-        window->showMinimized();
+        minimizeWindow(window);
         break;
     case CloseAction::Free:
         // Deleted once the close has finished, after the event handlers return.

@@ -1,0 +1,46 @@
+#include "app/forms/ChildWindow.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace {
+QPointer<QMdiArea> childArea;
+}
+
+void setChildWindowArea(QMdiArea* area) {
+    childArea = area;
+}
+
+QWidget* windowFrame(QWidget* window) {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        frame && frame->widget() == window)
+        return frame;
+    return window;
+}
+
+void showChildWindow(QWidget* window) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(windowFrame(window));
+    if (!frame && childArea) {
+        frame =
+            childArea->addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        // The frame goes with its window, never on its own.
+        frame->setAttribute(Qt::WA_DeleteOnClose, false);
+        frame->setObjectName(window->objectName() + QStringLiteral("Frame"));
+    }
+    if (!frame) {
+        if (window->isMinimized()) window->showNormal();
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    frame->showNormal();
+    window->show();
+    frame->mdiArea()->setActiveSubWindow(frame);
+}
+
+void minimizeWindow(QWidget* window) {
+    windowFrame(window)->showMinimized();
+}

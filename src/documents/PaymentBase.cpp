@@ -1,0 +1,441 @@
+#include "documents/PaymentBase.h"
+
+#include "app/Globals.h"
+#include "app/forms/Actions.h"
+#include "clock/Clock.h"
+#include "data/DataModule.h"
+#include "dbui/FieldLink.h"
+#include "documents/DocumentNumbers.h"
+#include "ui/Dialogs.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A date box that shows nothing for a missing date.
+QDateEdit* dateBox(const char* name, QWidget* parent) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    d->setMinimumDate(QDate(1899, 12, 30));
+    d->setSpecialValueText(QStringLiteral(" "));
+    return d;
+}
+
+QLabel* label(const char* name, const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setBuddy(buddy);
+    return l;
+}
+
+} // namespace
+
+TfrmPaymentBase::TfrmPaymentBase(QWidget* parent) : TfrmBase(parent), transaction_(dmClient->adocnClient) {
+    setObjectName(QStringLiteral("frmPaymentBase"));
+    setWindowTitle(QStringLiteral("往来款单据的基类"));
+
+    QMaster = new db::DataSet(dmClient->adocnClient, this);
+    QMaster->setObjectName(QStringLiteral("QMaster"));
+    dsMaster = new db::DataSource(QMaster, this);
+    dsMaster->setObjectName(QStringLiteral("dsMaster"));
+    dsMaster->autoEdit = false;
+
+    QMaster->afterInsert = [this](db::DataSet&) { QMasterAfterInsert(); };
+    QMaster->beforePost = [this](db::DataSet&) { QMasterBeforePost(); };
+    QMaster->afterPost = [this](db::DataSet&) { QMasterAfterPost(); };
+    QMaster->afterDelete = [this](db::DataSet&) { QMasterAfterPost(); };
+    QMaster->beforeDelete = [this](db::DataSet&) { QMasterBeforeDelete(); };
+    QMaster->onPostError = [this](db::DataSet& ds, const db::Error& e, db::ErrorAction& a) {
+        QMasterPostError(ds, e, a);
+    };
+    QMaster->onDeleteError = [this](db::DataSet& ds, const db::Error& e, db::ErrorAction& a) {
+        QMasterDeleteError(ds, e, a);
+    };
+    dsMaster->onStateChange = [this](db::DataSource&) { dsMasterStateChange(); };
+    dsMaster->onDataChange = [this](db::DataSource&, db::Field* f) { dsMasterDataChange(f); };
+
+    // --- Tool bar ------------------------------------------------------------------
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar->setMovable(false);
+
+    struct ActionDef {
+        QAction** action;
+        QToolButton** button; // nullptr: a divider before the next button
+        const char* name;
+        const char* caption;
+        const char* hint;
+        QKeySequence key;
+        QStyle::StandardPixmap icon;
+        std::function<void()> handler;
+    };
+    using K = QKeySequence;
+    const ActionDef defs[] = {
+        {&acNew, &tbtNew, "acNew", "新建", "新建单据", K(Qt::CTRL | Qt::Key_Insert), QStyle::SP_FileIcon,
+         [this] { acNewExecute(); }},
+        {&acModify, &tbtModify, "acModify", "编辑", "", K(Qt::CTRL | Qt::Key_E),
+         QStyle::SP_FileDialogDetailedView, [this] { acModifyExecute(); }},
+        {&acDelete, &tbtDelete, "acDelete", "删除", "删除单据", K(Qt::CTRL | Qt::Key_Delete),
+         QStyle::SP_TrashIcon, [this] { acDeleteExecute(); }},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, K(), QStyle::SP_CustomBase, {}},
+        {&acFirst, &tbtFirst, "acFirst", "首张", "", K(Qt::Key_F2), QStyle::SP_MediaSkipBackward,
+         [this] { acFirstExecute(); }},
+        {&acPrior, &tbtPrior, "acPrior", "上张", "", K(Qt::Key_F3), QStyle::SP_MediaSeekBackward,
+         [this] { acPriorExecute(); }},
+        {&acNext, &tbtNext, "acNext", "下张", "", K(Qt::Key_F4), QStyle::SP_MediaSeekForward,
+         [this] { acNextExecute(); }},
+        {&acLast, &tbtLast, "acLast", "末张", "", K(Qt::Key_F5), QStyle::SP_MediaSkipForward,
+         [this] { acLastExecute(); }},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, K(), QStyle::SP_CustomBase, {}},
+        {&acConfirm, &tbtConfirm, "acConfirm", "审核", "", K(), QStyle::SP_DialogApplyButton,
+         [this] { acConfirmExecute(); }},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, K(), QStyle::SP_CustomBase, {}},
+        {&acSave, &tbtSave, "acSave", "保存", "", K(Qt::CTRL | Qt::Key_S), QStyle::SP_DialogSaveButton,
+         [this] { acSaveExecute(); }},
+        {&acCancel, &tbtCancel, "acCancel", "取消", "", K(Qt::CTRL | Qt::Key_Backspace),
+         QStyle::SP_DialogCancelButton, [this] { acCancelExecute(); }},
+        {&acPrint, &tbtPrint, "acPrint", "打印", "", K(Qt::CTRL | Qt::Key_P), QStyle::SP_ComputerIcon,
+         [this] { acPrintExecute(); }},
+        {&acFind, &tbtFind, "acFind", "查找", "", K(Qt::CTRL | Qt::Key_F), QStyle::SP_FileDialogContentsView,
+         [this] { acFindExecute(); }},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, K(), QStyle::SP_CustomBase, {}},
+        {&acExit, &tbtExit, "acExit", "关闭", "", K(Qt::CTRL | Qt::Key_Q), QStyle::SP_DialogCloseButton,
+         [this] { acExitExecute(); }},
+    };
+    for (const ActionDef& d : defs) {
+        if (!d.action) {
+            ToolBar->addSeparator();
+            continue;
+        }
+        *d.action =
+            makeAction(this, d.name, QString::fromUtf8(d.caption), d.key, d.icon, QString::fromUtf8(d.hint));
+        *d.button = addToolButton(ToolBar, *d.action, (QByteArray("tbt") + (d.name + 2)).constData());
+        onTriggered(*d.action, d.handler);
+    }
+
+    // --- Header panel ----------------------------------------------------------------
+    pnlTop = new QFrame(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    pnlTop->setFrameShape(QFrame::StyledPanel);
+
+    lblBillCaption = new QLabel(pnlTop);
+    lblBillCaption->setObjectName(QStringLiteral("lblBillCaption"));
+    QFont captionFont = lblBillCaption->font();
+    captionFont.setPixelSize(24);
+    captionFont.setBold(true);
+    captionFont.setUnderline(true);
+    lblBillCaption->setFont(captionFont);
+    lblBillCaption->setAlignment(Qt::AlignCenter);
+    lblSubmit = new QLabel(QStringLiteral("*已审核*"), pnlTop);
+    lblSubmit->setObjectName(QStringLiteral("lblSubmit"));
+    lblSubmit->setStyleSheet(QStringLiteral("color: blue;"));
+
+    dbtxtNo = new QLabel(pnlTop);
+    dbtxtNo->setObjectName(QStringLiteral("dbtxtNo"));
+    dbtxtNo->setMinimumWidth(140);
+    db::bind(dbtxtNo, dsMaster, QStringLiteral("fNO"));
+    lblNo = label("lblNo", QStringLiteral("单号："), dbtxtNo, pnlTop);
+
+    wwPKDate = dateBox("wwPKDate", pnlTop);
+    db::bind(wwPKDate, dsMaster, QStringLiteral("fDate"));
+    lblDate = label("lblDate", QStringLiteral("制单日期："), wwPKDate, pnlTop);
+    wwPKSubmitDate = dateBox("wwPKSubmitDate", pnlTop);
+    db::bind(wwPKSubmitDate, dsMaster, QStringLiteral("fSubmitDate"));
+    lblSubmitDate = label("lblSubmitDate", QStringLiteral("审核日期："), wwPKSubmitDate, pnlTop);
+    wwDBEdtMaker = new QLineEdit(pnlTop);
+    wwDBEdtMaker->setObjectName(QStringLiteral("wwDBEdtMaker"));
+    db::bind(wwDBEdtMaker, dsMaster, QStringLiteral("fMaker"));
+    lblMaker = label("lblMaker", QStringLiteral("制 单 人："), wwDBEdtMaker, pnlTop);
+    wwDBEdtSubmitUser = new QLineEdit(pnlTop);
+    wwDBEdtSubmitUser->setObjectName(QStringLiteral("wwDBEdtSubmitUser"));
+    db::bind(wwDBEdtSubmitUser, dsMaster, QStringLiteral("fSubmitUser"));
+    lblSubmitUser = label("lblSubmitUser", QStringLiteral("审 核 人："), wwDBEdtSubmitUser, pnlTop);
+    // The bound boxes set themselves writable while editing; the dates are then put back.
+    connect(dsMaster, &db::DataSource::stateChanged, this, &TfrmPaymentBase::lockDates);
+    connect(dsMaster, &db::DataSource::dataSetChanged, this, &TfrmPaymentBase::lockDates);
+
+    auto* captionRow = new QHBoxLayout;
+    captionRow->addStretch(1);
+    captionRow->addWidget(lblBillCaption);
+    captionRow->addStretch(1);
+    captionRow->addWidget(lblSubmit);
+    auto* numberRow = new QHBoxLayout;
+    numberRow->addStretch(1);
+    numberRow->addWidget(lblNo);
+    numberRow->addWidget(dbtxtNo);
+    HeaderLayout = new QGridLayout;
+    HeaderLayout->setColumnStretch(1, 1);
+    HeaderLayout->setColumnStretch(3, 1);
+    auto* line = new QFrame(pnlTop);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    auto* audit = new QGridLayout;
+    audit->addWidget(lblDate, 0, 0, Qt::AlignRight);
+    audit->addWidget(wwPKDate, 0, 1);
+    audit->addWidget(lblSubmitDate, 0, 2, Qt::AlignRight);
+    audit->addWidget(wwPKSubmitDate, 0, 3);
+    audit->addWidget(lblMaker, 1, 0, Qt::AlignRight);
+    audit->addWidget(wwDBEdtMaker, 1, 1);
+    audit->addWidget(lblSubmitUser, 1, 2, Qt::AlignRight);
+    audit->addWidget(wwDBEdtSubmitUser, 1, 3);
+    audit->setColumnStretch(1, 1);
+    audit->setColumnStretch(3, 1);
+    auto* top = new QVBoxLayout(pnlTop);
+    top->addLayout(captionRow);
+    top->addLayout(numberRow);
+    top->addLayout(HeaderLayout);
+    top->addWidget(line);
+    top->addLayout(audit);
+    top->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar);
+    layout->addWidget(pnlTop, 1);
+}
+
+TfrmPaymentBase::~TfrmPaymentBase() {
+    // A window closed in the middle of a save leaves nothing half-written.
+    transaction_.rollback();
+    QMaster->afterInsert = nullptr;
+    QMaster->beforePost = nullptr;
+    QMaster->afterPost = nullptr;
+    QMaster->afterDelete = nullptr;
+    QMaster->beforeDelete = nullptr;
+    dsMaster->onStateChange = nullptr;
+    dsMaster->onDataChange = nullptr;
+}
+
+void TfrmPaymentBase::onTriggered(QAction* action, const std::function<void()>& handler) {
+    ::onTriggered(this, action, handler);
+}
+
+QVariant TfrmPaymentBase::MasterValue(const QString& fieldName) const {
+    if (!HasDocument()) return {};
+    const db::Field* f = QMaster->findField(fieldName);
+    return f ? f->value() : QVariant();
+}
+
+bool TfrmPaymentBase::HasDocument() const {
+    return QMaster->isActive() && !QMaster->isEmpty();
+}
+
+void TfrmPaymentBase::setDateEditable(bool on) {
+    dateEditable_ = on;
+    lockDates();
+}
+
+void TfrmPaymentBase::lockDates() {
+    wwPKSubmitDate->setReadOnly(true);
+    if (!dateEditable_) wwPKDate->setReadOnly(true);
+}
+
+// --- Rights and creation ------------------------------------------------------------------
+
+void TfrmPaymentBase::InitRights() {
+    GrantAllRights = true;
+    CanNew = GrantAllRights;
+    CanModify = GrantAllRights;
+    CanDelete = GrantAllRights;
+    CanPrint = GrantAllRights;
+    CanConfirm = GrantAllRights;
+}
+
+void TfrmPaymentBase::FormCreate() {
+    InitRights();
+    if (QMaster->isActive())
+        dsMasterStateChange();
+    else
+        QMaster->open();
+    dsMasterStateChange();
+}
+
+QString TfrmPaymentBase::GetDBErrorText(const std::exception& e) const {
+    return documents::dbErrorText(QMaster->connection(), e);
+}
+
+// --- Enabling -------------------------------------------------------------------------------
+
+void TfrmPaymentBase::dsMasterStateChange() {
+    const bool editing = QMaster->isEditing();
+    const bool audited = MasterValue(QStringLiteral("fSubmitFlag")).toBool();
+    // Editing and auditing need a document to act on.
+    const bool document = HasDocument();
+
+    acSave->setEnabled(editing);
+    acNew->setEnabled(CanNew && !editing);
+    acModify->setEnabled(CanModify && !editing && !audited && document);
+    acCancel->setEnabled(editing);
+    acDelete->setEnabled(CanDelete && !audited);
+    acPrint->setEnabled(CanPrint);
+    acConfirm->setEnabled(CanConfirm && !audited && !editing && document);
+    acFind->setEnabled(!editing);
+
+    for (QWidget* w : {static_cast<QWidget*>(lblSubmitDate), static_cast<QWidget*>(lblSubmitUser),
+                       static_cast<QWidget*>(wwDBEdtSubmitUser), static_cast<QWidget*>(wwPKSubmitDate),
+                       static_cast<QWidget*>(lblSubmit)})
+        w->setVisible(audited);
+
+    for (QWidget* w : pnlTop->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const db::FieldLink* link = db::FieldLink::of(w);
+        if (!link || link->source() != dsMaster) continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setReadOnly(!editing);
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) memo->setReadOnly(!editing);
+        if (auto* memo = qobject_cast<QTextEdit*>(w)) memo->setReadOnly(!editing);
+    }
+
+    acFirst->setEnabled(!QMaster->bof() && !editing);
+    acLast->setEnabled(!QMaster->eof() && !editing);
+    acPrior->setEnabled(acFirst->isEnabled() && !editing);
+    acNext->setEnabled(acLast->isEnabled() && !editing);
+}
+
+void TfrmPaymentBase::dsMasterDataChange(db::Field*) {
+    dsMasterStateChange();
+}
+
+// --- Document events --------------------------------------------------------------------------
+
+void TfrmPaymentBase::QMasterAfterInsert() {
+    QMaster->fieldByName(QStringLiteral("fID"))->setValue(documents::NextInternalId(BillType, this));
+    QMaster->fieldByName(QStringLiteral("fPayType"))->setValue(QStringLiteral("0"));
+    QMaster->fieldByName(QStringLiteral("fUseRemain"))->setValue(false);
+    QMaster->fieldByName(QStringLiteral("fMaker"))->setValue(CurrentOperatorName);
+    QMaster->fieldByName(QStringLiteral("fDate"))->setValue(QDateTime(sysclock::today(), QTime(0, 0)));
+}
+
+void TfrmPaymentBase::QMasterBeforePost() {
+    if (QMaster->state() == db::DataSetState::Insert)
+        QMaster->fieldByName(QStringLiteral("fNO"))
+            ->setValue(documents::MakeBillNumber(BillType, std::nullopt, this));
+    transaction_.begin();
+}
+
+void TfrmPaymentBase::QMasterBeforeDelete() {
+    transaction_.begin();
+}
+
+void TfrmPaymentBase::QMasterAfterPost() {
+    try {
+        transaction_.commit();
+    } catch (const std::exception& e) {
+        const QString text = GetDBErrorText(e);
+        transaction_.rollback();
+        dialogs::error(QStringLiteral("存盘失败!") + text, this);
+        // Nothing of it reached the file: the window shows what is stored.
+        const QVariant id = MasterValue(QStringLiteral("fID"));
+        QMaster->requery();
+        if (!id.isNull()) QMaster->locate(QStringLiteral("fID"), id);
+        throw db::Abort();
+    }
+}
+
+void TfrmPaymentBase::QMasterPostError(db::DataSet&, const db::Error& e, db::ErrorAction& action) {
+    // The text first: the rollback is a statement of its own and clears the error list.
+    const QString text = GetDBErrorText(e);
+    transaction_.rollback();
+    dialogs::error(QStringLiteral("存盘失败!") + text, this);
+    action = db::ErrorAction::Abort;
+}
+
+void TfrmPaymentBase::QMasterDeleteError(db::DataSet&, const db::Error& e, db::ErrorAction& action) {
+    const QString text = GetDBErrorText(e);
+    transaction_.rollback();
+    dialogs::error(QStringLiteral("删除失败!") + text, this);
+    action = db::ErrorAction::Abort;
+}
+
+// --- Actions --------------------------------------------------------------------------------------
+
+void TfrmPaymentBase::acNewExecute() {
+    try {
+        QMaster->append();
+    } catch (...) {
+        // A document without its internal id is never left open.
+        if (QMaster->state() == db::DataSetState::Insert) QMaster->cancel();
+        throw;
+    }
+}
+
+void TfrmPaymentBase::acModifyExecute() {
+    if (HasDocument()) QMaster->edit();
+}
+
+void TfrmPaymentBase::acDeleteExecute() {
+    if (!HasDocument()) return;
+    if (!dialogs::warningOkCancel(QStringLiteral("您确定要删除当前单据吗?"), this)) return;
+    QMaster->deleteRecord();
+}
+
+void TfrmPaymentBase::acSaveExecute() {
+    if (QMaster->isEditing()) QMaster->post();
+}
+
+void TfrmPaymentBase::acCancelExecute() {
+    if (!dialogs::warningOkCancel(QStringLiteral("您确定要取消修改吗?"), this)) return;
+    QMaster->cancel();
+}
+
+void TfrmPaymentBase::acFirstExecute() {
+    QMaster->first();
+}
+
+void TfrmPaymentBase::acPriorExecute() {
+    QMaster->prior();
+}
+
+void TfrmPaymentBase::acNextExecute() {
+    QMaster->next();
+}
+
+void TfrmPaymentBase::acLastExecute() {
+    QMaster->last();
+}
+
+void TfrmPaymentBase::acConfirmExecute() {
+    if (!HasDocument() || MasterValue(QStringLiteral("fSubmitFlag")).toBool()) return;
+    if (!dialogs::warningOkCancel(QStringLiteral("你确定要审核当前单据吗?"), this)) return;
+    try {
+        dialogs::BusyCursor busy;
+        QMaster->edit();
+        QMaster->fieldByName(QStringLiteral("fSubmitFlag"))->setValue(true);
+        QMaster->fieldByName(QStringLiteral("fSubmitDate"))
+            ->setValue(QDateTime(sysclock::today(), QTime(0, 0)));
+        QMaster->fieldByName(QStringLiteral("fSubmitUser"))->setValue(CurrentOperatorName);
+        QMaster->post();
+    } catch (const db::Abort&) {
+        // The save has said why already; the document stays in editing.
+    } catch (const std::exception& e) {
+        dialogs::errorWithDetail(QStringLiteral("操作失败！"), documents::messageOf(e), this);
+    }
+}
+
+void TfrmPaymentBase::acExitExecute() {
+    close();
+}
+
+// --- Closing ------------------------------------------------------------------------------------------
+
+void TfrmPaymentBase::FormCloseQuery(bool& canClose) {
+    TfrmBase::FormCloseQuery(canClose);
+    canClose = ConfirmSaveChanges();
+}
+
+bool TfrmPaymentBase::ConfirmSaveChanges() {
+    return askSaveChanges(this, QMaster);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+namespace db {
+class Connection;
+}
+
+namespace documents {
+
+// The transaction of one save or delete on a shared connection. When another window
+// already holds a transaction open there, the write joins it and this object neither
+// commits nor rolls back: only the window that began a transaction ends it.
+class SaveTransaction {
+public:
+    explicit SaveTransaction(db::Connection* connection) : connection_(connection) {}
+
+    void begin();    // begins one unless the connection holds one open already
+    void commit();   // commits the one begun here; a failed commit leaves it to rollback()
+    void rollback(); // rolls back the one begun here
+    bool owned() const { return owned_; }
+
+private:
+    db::Connection* connection_;
+    bool owned_ = false;
+};
+
+// The text that follows "存盘失败!" or "删除失败!": "\n\r" + the connection's first
+// provider error + " (错误码:" + its native code + ")", or the exception's own text
+// when the connection holds no error.
+QString dbErrorText(const db::Connection* connection, const std::exception& e);
+
+// An exception's message as the error boxes show it.
+QString messageOf(const std::exception& e);
+
+} // namespace documents
