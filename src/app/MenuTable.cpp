@@ -8,6 +8,9 @@
 #include "masterdata/BaseArea.h"
 #include "masterdata/BaseCustomer.h"
 #include "masterdata/BaseProductType.h"
+#include "reports/dzdfrm.h"
+#include "reports/fhmx.h"
+#include "reports/yjdfrm.h"
 
 namespace {
 
@@ -56,9 +59,9 @@ std::vector<MenuItemDef> buildItems() {
         {G::Business, "送货单列表", "N27", K::Single, "frm_shdlb", {}},
         {G::Business, "回单扫描", "N28", K::Single, "frm_hdsm", {}},
 
-        {G::Reports, "送货明细表", "N26", K::Single, "fhmxform", {}},
-        {G::Reports, "客户对帐单", "N15", K::Single, "frmdzd", {}},
-        {G::Reports, "客户对帐单2", "N21", K::Single, "frmyjd", {}},
+        {G::Reports, "送货明细表", "N26", K::Single, "fhmxform", form(fhmxform)},
+        {G::Reports, "客户对帐单", "N15", K::Single, "frmdzd", form(frmdzd)},
+        {G::Reports, "客户对帐单2", "N21", K::Single, "frmyjd", form(frmyjd)},
         {G::Reports, "利润分析", "N1", K::Single, "FRMLLFX", {}},
         {G::Reports, "汇总表(按货品)", "N18", K::Single, "frmhzbb_cpmc", {}},
         {G::Reports, "汇总表(按客户)", "N19", K::Single, "frmhzbb_khmc", {}},

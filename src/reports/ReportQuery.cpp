@@ -1,0 +1,60 @@
+#include "reports/ReportQuery.h"
+
+void ReportQuery::match(const ColumnMatch& column, const QString& text) {
+    const QString value = text.trimmed();
+    // A null-safe column is never null, so an empty prefix or inner text matches
+    // every row: the condition is left out, which keeps it off the engine's path.
+    if (column.nullAsZero && value.isEmpty() && column.kind != MatchKind::Exact) return;
+    const QString trimmed = column.nullAsZero ? QStringLiteral("rtrim(coalesce(%1, '0'))").arg(column.column)
+                                              : QStringLiteral("rtrim(%1)").arg(column.column);
+    switch (column.kind) {
+    case MatchKind::Prefix:
+        conditions_ << trimmed + QStringLiteral(" like ") + bind(value + QLatin1Char('%'));
+        break;
+    case MatchKind::Contains:
+        conditions_ << trimmed + QStringLiteral(" like ") + bind(QLatin1Char('%') + value + QLatin1Char('%'));
+        break;
+    case MatchKind::Exact:
+        conditions_ << trimmed + QStringLiteral(" = ") + bind(value);
+        break;
+    }
+}
+
+void ReportQuery::dayRange(const QString& column, const QDate& from, const QDate& to) {
+    // Dates are stored as "yyyy-MM-dd HH:mm:ss" text: every moment of the to-day
+    // sorts before the next day's text.
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    conditions_ << QStringLiteral("%1 >= %2 and %1 < %3")
+                       .arg(column, bind(from.toString(format)), bind(to.addDays(1).toString(format)));
+}
+
+void ReportQuery::noteState(const QString& stateText) {
+    const QString state = stateText.trimmed();
+    if (state == QStringLiteral("已过帐")) {
+        conditions_ << QStringLiteral("fSubmitFlag <> 0 and fCancelFlag = 0");
+        return;
+    }
+    // A printed note is one that awaits its signed copy.
+    const QString stored = state == QStringLiteral("待签回") ? QStringLiteral("已打印") : state;
+    static const QStringList states{QStringLiteral("未打印"), QStringLiteral("已打印"),
+                                    QStringLiteral("已签回"), QStringLiteral("已作废")};
+    if (states.contains(stored)) conditions_ << QStringLiteral("rtrim(Fstate) = ") + bind(stored);
+}
+
+void ReportQuery::where(const QString& condition) {
+    conditions_ << condition;
+}
+
+QString ReportQuery::sql(const QString& orderBy) const {
+    QString s = select_;
+    if (!conditions_.isEmpty())
+        s += QStringLiteral(" where (") + conditions_.join(QStringLiteral(") and (")) + QLatin1Char(')');
+    if (!orderBy.isEmpty()) s += QLatin1Char(' ') + orderBy;
+    return s;
+}
+
+QString ReportQuery::bind(const QVariant& value) {
+    const QString name = QStringLiteral("p%1").arg(params_.size() + 1);
+    params_.insert(name, value);
+    return QLatin1Char(':') + name;
+}

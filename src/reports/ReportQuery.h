@@ -1,0 +1,52 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// How a filter text is compared with a column. The column is right-trimmed; the
+// text, already trimmed, is always a bound parameter and keeps the LIKE wildcards
+// "%" and "_" that the operator typed.
+enum class MatchKind {
+    Prefix,   // the column begins with the text; an empty text matches every value
+    Contains, // the text lies anywhere inside the column
+    Exact     // the column equals the text
+};
+
+// A column that a filter of the panel is matched against. With nullAsZero a
+// missing value takes part in the match as the text "0", so an empty filter lets
+// rows without a value through; without it a row without a value never matches.
+struct ColumnMatch {
+    QString column; // an SQL column reference, quoted where it holds a dot
+    MatchKind kind = MatchKind::Prefix;
+    bool nullAsZero = false;
+};
+
+// The statement of a report: a fixed select over a source, plus one condition per
+// filter joined by AND, each filter value a bound parameter. The select, the
+// conditions' column references and the order are the window's own constants.
+class ReportQuery {
+public:
+    explicit ReportQuery(QString select) : select_(std::move(select)) {}
+
+    void match(const ColumnMatch& column, const QString& text);
+    // The days from..to, both included, as an index range over a date column that
+    // holds "yyyy-MM-dd HH:mm:ss" text; a from-day after the to-day gives no rows.
+    void dayRange(const QString& column, const QDate& from, const QDate& to);
+    // The note state of the state box: "已过帐" is audited and not voided, the state
+    // texts compare with Fstate, "待签回" means printed; anything else adds nothing.
+    void noteState(const QString& stateText);
+    // A fixed condition without any input.
+    void where(const QString& condition);
+
+    QString sql(const QString& orderBy = {}) const;
+    const db::Params& params() const { return params_; }
+
+private:
+    QString bind(const QVariant& value);
+    QString select_;
+    QStringList conditions_;
+    db::Params params_;
+};

@@ -1,0 +1,31 @@
+#include "reports/dzdfrm.h"
+
+Tfrmdzd* frmdzd = nullptr;
+
+namespace {
+
+// The shown columns, the customer for the printed statement and the note id that a
+// double-click opens.
+const char* const kSelect = "select fNO, \"tSellOutSub.fddh\", fDate, FNAME, fspec, fcolor, FUNITS, fqty,"
+                            " funitprice, fMoney, fRemarks, fkhmc, \"tSellOut.fID\" from view_cpfh_mx";
+
+ReportSetup makeSetup() {
+    ReportSetup s;
+    s.formName = QStringLiteral("frmdzd");
+    s.caption = QStringLiteral("对帐单");
+    s.match.customer.kind = MatchKind::Exact;
+    s.customerRequired = QStringLiteral("对帐单客户不能为空");
+    s.productList = {{QStringLiteral("fname"), QStringLiteral("名称"), 20},
+                     {QStringLiteral("fspec"), QStringLiteral("规格"), 12},
+                     {QStringLiteral("fcode"), QStringLiteral("编码"), 12}};
+    s.vehicleTitle = QStringLiteral("low_value");
+    for (const char* field : {"fNO", "tSellOutSub.fddh", "fDate", "FNAME", "fspec", "fcolor", "FUNITS",
+                              "fqty", "funitprice", "fMoney", "fRemarks"})
+        s.columns << NoteLineReport::Column(QString::fromLatin1(field));
+    s.templateFile = QStringLiteral("dzd.rmf");
+    return s;
+}
+
+} // namespace
+
+Tfrmdzd::Tfrmdzd(QWidget* parent) : NoteLineReport(makeSetup(), kSelect, parent) {}

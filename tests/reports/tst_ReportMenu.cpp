@@ -1,0 +1,112 @@
+// The report windows opened from the main menu, on the demo database.
+#include "app/Globals.h"
+#include "app/MenuTable.h"
+#include "app/main.h"
+#include "clock/Clock.h"
+#include "common/ProgramFixture.h"
+#include "common/Xlsx.h"
+#include "db/DataSet.h"
+#include "grid/DBGrid.h"
+#include "reports/ReportWindow.h"
+#include "ui/Dialogs.h"
+
+#include <QDateEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+class TestReportMenu : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProgramFixture> fx;
+    std::unique_ptr<Tfrmmain> main;
+
+private Q_SLOTS:
+    void initTestCase() {
+        dialogs::testing::enable();
+        fx = std::make_unique<ProgramFixture>(true);
+        main = std::make_unique<Tfrmmain>();
+        frmmain = main.get();
+    }
+    void cleanupTestCase() {
+        main.reset();
+        frmmain = nullptr;
+        fx.reset();
+    }
+    void init() {
+        dialogs::testing::clear();
+        PriceRightFlag = QStringLiteral("A");
+    }
+
+    // Every note line, or note, of the last half year, counted apart from the
+    // windows' own statements.
+    void menuOpensAWindowThatAnswers_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("formName");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("oneCustomer");
+        QTest::addColumn<QString>("count");
+        const QString lines = "select count(*) from tselloutsub l join tsellout h on h.fID = l.fID"
+                              " where date(h.fDate) between :a and :b and h.fCancelFlag = 0"
+                              " and h.fkhmc is not null and trim(coalesce(l.FNAME, '')) <> ''";
+        QTest::newRow("delivery details") << "送货明细表"
+                                          << "fhmxform"
+                                          << "送货明细" << false << lines;
+        QTest::newRow("statement") << "客户对帐单"
+                                   << "frmdzd"
+                                   << "对帐单" << true << lines + " and trim(h.fkhmc) = :c";
+        QTest::newRow("second statement")
+            << "客户对帐单2"
+            << "frmyjd"
+            << "客户对帐单二" << true
+            << "select count(*) from tsellout where date(fDate) between :a and :b and fCancelFlag = 0"
+               " and trim(fkhmc) = :c";
+    }
+    void menuOpensAWindowThatAnswers() {
+        QFETCH(QString, caption);
+        QFETCH(QString, formName);
+        QFETCH(QString, title);
+        QFETCH(bool, oneCustomer);
+        QFETCH(QString, count);
+        const MenuItemDef* item = menuItemByCaption(caption);
+        QVERIFY(item && item->window);
+        main->runMenuItem(*item);
+        QPointer<ReportWindow> w = qobject_cast<ReportWindow*>(item->window.current());
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->objectName(), formName);
+        QCOMPARE(w->windowTitle(), title);
+        main->runMenuItem(*item);
+        QCOMPARE(item->window.current(), w.data());
+
+        const QDate to = sysclock::today(), from = to.addMonths(-6);
+        const QString customer = fx->db()
+                                     .scalar(QStringLiteral("select fkhmc from tsellout group by fkhmc"
+                                                            " order by count(*) desc limit 1"))
+                                     .toString()
+                                     .trimmed();
+        w->dt1->setDate(from);
+        w->dt2->setDate(to);
+        if (oneCustomer) w->dblk1->setEditText(customer);
+        w->ToolButton6->click();
+        const int expected = fx->count(
+            count, {{"a", from.toString(Qt::ISODate)}, {"b", to.toString(Qt::ISODate)}, {"c", customer}});
+        QVERIFY(expected > 0);
+        QCOMPARE(w->qrkmx->recordCount(), expected);
+        QVERIFY(dialogs::testing::texts().isEmpty());
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("report.xlsx"));
+        dialogs::testing::queueFileName(file);
+        w->ToolButton4->click();
+        const QList<QStringList> rows = xlsxRows(file);
+        QCOMPARE(rows.size(), expected + 1);
+        QCOMPARE(rows.first().size(), w->dxDBGrid1->visibleColumns().size());
+
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull() && !item->window.current());
+    }
+};
+
+QTEST_MAIN(TestReportMenu)
+#include "tst_ReportMenu.moc"

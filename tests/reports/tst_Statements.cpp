@@ -1,0 +1,202 @@
+// The two customer statements: one customer named exactly, and the second one's
+// print rows of four notes each.
+#include "reports/ReportTest.h"
+
+#include "reports/dzdfrm.h"
+#include "reports/yjdfrm.h"
+
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString kNoRows = QStringLiteral("对不起,无相应数据!");
+
+Filters customer(const QString& name, const QString& orderNumber = {}) {
+    Filters f;
+    f.customer = name;
+    f.orderNumber = orderNumber;
+    return f;
+}
+
+} // namespace
+
+class TestStatements : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProgramFixture> fx;
+    QPointer<Tfrmdzd> dzd;
+    QPointer<Tfrmyjd> yjd;
+
+    Tfrmdzd& openDzd() {
+        dzd = new Tfrmdzd;
+        dzd->show();
+        return *dzd;
+    }
+    Tfrmyjd& openYjd() {
+        yjd = new Tfrmyjd;
+        yjd->show();
+        return *yjd;
+    }
+    // The print rows of an operator, each as its note numbers joined by ",".
+    QStringList printRows(const QString& operatorName) {
+        QStringList rows;
+        const db::ResultSet r = fx->db().select(
+            QStringLiteral(
+                "select fdh1, fdh2, fdh3, fdh4, fje1, fje4 from print_yjdtemp where fname = :n order by id"),
+            {{"n", operatorName}});
+        for (const QVariantList& row : r.rows) {
+            QStringList notes;
+            for (int i = 0; i < 4; ++i)
+                if (!row.at(i).isNull()) notes << row.at(i).toString();
+            rows << notes.join(QLatin1Char(','));
+        }
+        return rows;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { dialogs::testing::enable(); }
+    void init() { fx = reportsFixture(); }
+    void cleanup() {
+        delete dzd;
+        delete yjd;
+        fx.reset();
+    }
+
+    void statementLines_data() {
+        QTest::addColumn<Filters>("filters");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("the whole name, trailing blanks of the note ignored")
+            << customer("华联超市") << QStringList{"XS001:螺丝", "XS001:螺母", "XS005:螺母"};
+        QTest::newRow("the beginning of a name is no customer") << customer("华联") << QStringList{};
+        QTest::newRow("an apostrophe") << customer("O'Neil商行") << QStringList{"XS003:螺丝"};
+        QTest::newRow("order number anywhere inside the line's")
+            << customer("O'Neil商行", "1002") << QStringList{"XS003:螺丝"};
+    }
+    void statementLines() {
+        QFETCH(Filters, filters);
+        QFETCH(QStringList, rows);
+        Tfrmdzd& w = openDzd();
+        filters.applyTo(w);
+        w.ToolButton6->click();
+        QCOMPARE(resultRows(w.qrkmx, {QStringLiteral("fNO"), QStringLiteral("FNAME")}), rows);
+        QCOMPARE(dialogs::testing::texts(), rows.isEmpty() ? QStringList{kNoRows} : QStringList{});
+    }
+
+    void aCustomerIsRequired_data() {
+        QTest::addColumn<bool>("second");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("statement") << false << "对帐单客户不能为空";
+        QTest::newRow("second statement") << true << "月结单客户不能为空";
+    }
+    void aCustomerIsRequired() {
+        QFETCH(bool, second);
+        QFETCH(QString, message);
+        ReportWindow& w = second ? static_cast<ReportWindow&>(openYjd()) : openDzd();
+        customer("华联超市").applyTo(w);
+        w.ToolButton6->click();
+        const int rows = w.qrkmx->recordCount();
+        QVERIFY(rows > 0);
+        customer("  ").applyTo(w);
+        w.ToolButton6->click();
+        QCOMPARE(dialogs::testing::texts(), QStringList{message});
+        QCOMPARE(w.qrkmx->recordCount(), rows);
+    }
+
+    void statementFootersAndPrices_data() {
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("with the price right") << "A";
+        QTest::newRow("without") << "";
+    }
+    void statementFootersAndPrices() {
+        QFETCH(QString, flag);
+        PriceRightFlag = flag;
+        Tfrmdzd& w = openDzd();
+        customer("华联超市").applyTo(w);
+        w.ToolButton6->click();
+        grid::DBGrid* g = w.dxDBGrid1;
+        QCOMPARE(g->footerText(QStringLiteral("fqty")), QStringLiteral("9.00"));
+        QCOMPARE(g->isColumnVisible(g->columnOf(QStringLiteral("funitprice"))), !flag.isEmpty());
+        QCOMPARE(g->isColumnVisible(g->columnOf(QStringLiteral("fMoney"))), !flag.isEmpty());
+        QVERIFY(w.ToolButton11->isVisible() && w.ToolButton10->isVisible());
+    }
+
+    void secondStatementNotes_data() {
+        QTest::addColumn<Filters>("filters");
+        QTest::addColumn<QStringList>("notes");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("exact customer, in creation order")
+            << customer("华联超市") << QStringList{"XS001", "XS005"} << "2"
+            << "6.50";
+        QTest::newRow("order number at the beginning")
+            << customer("华联超市", "DD-2") << QStringList{"XS005"} << "1"
+            << "1.50";
+        QTest::newRow("order number inside does not match")
+            << customer("华联超市", "D-2") << QStringList{} << "0"
+            << "0.00";
+        Filters all = customer("华联超市");
+        all.from = {2024, 3, 14};
+        all.to = {2024, 3, 16};
+        all.hideVoided = false;
+        QTest::newRow("three days with voided notes")
+            << all << QStringList{"XS001", "XS004", "XS005", "XS006", "XS007", "XS009"} << "6"
+            << "20.00";
+    }
+    void secondStatementNotes() {
+        QFETCH(Filters, filters);
+        QFETCH(QStringList, notes);
+        QFETCH(QString, count);
+        QFETCH(QString, sum);
+        Tfrmyjd& w = openYjd();
+        QCOMPARE(w.qrkmx->connection(), dmClient->adocnClient);
+        filters.applyTo(w);
+        w.ToolButton6->click();
+        QCOMPARE(resultRows(w.qrkmx, {QStringLiteral("fNO")}), notes);
+        QCOMPARE(w.dxDBGrid1->footerText(QStringLiteral("fNO")), count);
+        QCOMPARE(w.dxDBGrid1->footerText(QStringLiteral("Fcurrentmoney")), sum);
+    }
+
+    void printRowsHoldFourNotes_data() {
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<bool>("hideVoided");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("four notes, one full row")
+            << QDate(2024, 3, 16) << true << QStringList{"XS001,XS005,XS006,XS007"};
+        QTest::newRow("five notes, the second row holds one")
+            << QDate(2024, 3, 15) << false << QStringList{"XS001,XS004,XS005,XS006", "XS009"};
+        QTest::newRow("six notes") << QDate(2024, 3, 16) << false
+                                   << QStringList{"XS001,XS004,XS005,XS006", "XS007,XS009"};
+    }
+    void printRowsHoldFourNotes() {
+        QFETCH(QDate, to);
+        QFETCH(bool, hideVoided);
+        QFETCH(QStringList, rows);
+        fx->db().execute(QStringLiteral("insert into print_yjdtemp (fname, fdh1) values ('别人', 'XS999')"));
+        Tfrmyjd& w = openYjd();
+        Filters f = customer("华联超市");
+        f.from = {2024, 3, 14};
+        f.to = to;
+        f.hideVoided = hideVoided;
+        f.applyTo(w);
+        w.ToolButton6->click();
+        // Twice: every fill replaces the operator's rows.
+        w.FillStatementPrintRows();
+        w.FillStatementPrintRows();
+        QCOMPARE(printRows(QStringLiteral("系统管理员")), rows);
+        QCOMPARE(printRows(QStringLiteral("别人")), QStringList{"XS999"});
+        QCOMPARE(resultRows(w.Qprint, {QStringLiteral("fdh1")}).size(), rows.size());
+        QCOMPARE(w.qrkmx->recNo(), w.qrkmx->recordCount() - 1);
+    }
+
+    void printRowsBeforeAnyQuery() {
+        fx->db().execute(
+            QStringLiteral("insert into print_yjdtemp (fname, fdh1) values ('系统管理员', 'XS998')"));
+        Tfrmyjd& w = openYjd();
+        QVERIFY_THROWS_EXCEPTION(db::Error, w.FillStatementPrintRows());
+        QVERIFY(printRows(QStringLiteral("系统管理员")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestStatements)
+#include "tst_Statements.moc"
