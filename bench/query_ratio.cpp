@@ -5,6 +5,7 @@
 // against the same statement stepped through the SQLite C API. Prints the medians
 // and their ratio; the layer should stay within 1.5 times the bare engine.
 
+#include "BareEngine.h"
 #include "db/Connection.h"
 #include "db/DataSet.h"
 #include "mkdb/Schema.h"
@@ -63,41 +64,8 @@ double throughLayer(db::Connection& c, const Period& p, qint64& rows) {
 
 // The bare engine: prepare, bind, step, read every column.
 double throughEngine(sqlite3* h, const Period& p, qint64& rows) {
-    QElapsedTimer t;
-    t.start();
-    QByteArray sql(kSummarySql);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        throw db::Error(QString::fromUtf8(sqlite3_errmsg(h)));
-    const QByteArray from = p.from.toUtf8(), to = p.to.toUtf8();
-    sqlite3_bind_text(stmt, sqlite3_bind_parameter_index(stmt, ":d1"), from.constData(), -1,
-                      SQLITE_TRANSIENT);
-    sqlite3_bind_text(stmt, sqlite3_bind_parameter_index(stmt, ":d2"), to.constData(), -1, SQLITE_TRANSIENT);
-    const int n = sqlite3_column_count(stmt);
-    double check = 0;
-    rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(stmt, i)) {
-            case SQLITE_INTEGER:
-                check += double(sqlite3_column_int64(stmt, i));
-                break;
-            case SQLITE_FLOAT:
-                check += sqlite3_column_double(stmt, i);
-                break;
-            case SQLITE_TEXT:
-                check += sqlite3_column_bytes(stmt, i) + (sqlite3_column_text(stmt, i) ? 0 : 1);
-                break;
-            default:
-                break;
-            }
-        }
-        ++rows;
-    }
-    sqlite3_finalize(stmt);
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (check < 0) std::puts("");
-    return ms;
+    return stepBare(h, QString::fromUtf8(kSummarySql),
+                    {{QStringLiteral("d1"), p.from}, {QStringLiteral("d2"), p.to}}, rows);
 }
 
 } // namespace

@@ -1,0 +1,157 @@
+// bench_report_queries [--password-stdin] FILE
+// Runs each report window's own query on a file made by bench_gen_large, for the last
+// full calendar year and for its last month: the window's "查询" (our data-set layer,
+// the grid attached) against the same statement and parameters stepped through the
+// bare SQLite C API. Prints the medians, their ratio, the window's first query (which
+// allocates its rows afresh) and the heap its result takes; the layer should stay
+// within 1.5 times the bare engine and a first query of a year under 2 s.
+
+#include "BareEngine.h"
+#include "app/Globals.h"
+#include "app/Startup.h"
+#include "data/DataModule.h"
+#include "data/mainmodule.h"
+#include "db/DataSet.h"
+#include "grid/DBGrid.h"
+#include "mkdb/Schema.h"
+#include "reports/ReportWindow.h"
+#include "reports/dzdfrm.h"
+#include "reports/fhmx.h"
+#include "reports/yjdfrm.h"
+#include "settings/Settings.h"
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 3;
+constexpr double kRatioLimit = 1.5;
+constexpr double kYearLimitMs = 2000;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double heapMb() {
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
+struct ReportCase {
+    const char* name;
+    std::function<ReportWindow*()> create;
+    bool needsCustomer;
+};
+
+struct Period {
+    const char* name;
+    QDate from, to;
+    bool year;
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const bool passwordFromStdin = args.removeAll(QStringLiteral("--password-stdin")) > 0;
+    if (args.size() != 1) {
+        std::fputs("usage: bench_report_queries [--password-stdin] FILE\n", stderr);
+        return 2;
+    }
+    const QString password = passwordFromStdin ? schema::readPasswordLine() : QString();
+    const QString file = QFileInfo(args.first()).absoluteFilePath();
+
+    // The program opens Delivery.pmc in its folder: a folder of links stands in for it.
+    QTemporaryDir dir;
+    if (!QFile::link(file, dir.filePath(QString::fromUtf8(DatabaseFileName)))) {
+        std::fputs("cannot link the database file\n", stderr);
+        return 1;
+    }
+    QDir::setCurrent(dir.path());
+    settings::setFileName(dir.filePath(QStringLiteral("delivery.ini")));
+    settings::setValue(QStringLiteral("Database/Password"), password);
+    dialogs::testing::enable(); // an empty result's message box answers itself
+    PriceRightFlag = QStringLiteral("A");
+
+    bool ok = true;
+    try {
+        createDataModules(&app);
+        db::Connection& c = *DM->ADOCon;
+        const QString last = c.scalar(QStringLiteral("SELECT max(fDate) FROM tsellout")).toString();
+        if (last.isEmpty()) throw db::Error(QStringLiteral("the file holds no notes"));
+        const int year = last.left(4).toInt() - 1;
+        const std::vector<Period> periods{{"year", QDate(year, 1, 1), QDate(year, 12, 31), true},
+                                          {"month", QDate(year, 12, 1), QDate(year, 12, 31), false}};
+        const QString customer =
+            c.scalar(QStringLiteral("SELECT fkhmc FROM tsellout WHERE fDate >= :a AND fDate < :b"
+                                    " GROUP BY fkhmc ORDER BY count(*) DESC LIMIT 1"),
+                     {{"a", QStringLiteral("%1-01-01").arg(year)},
+                      {"b", QStringLiteral("%1-01-01").arg(year + 1)}})
+                .toString();
+
+        const std::vector<ReportCase> reports{
+            {"Tfhmxform (delivery details)", [] { return new Tfhmxform; }, false},
+            {"Tfrmdzd (statement)", [] { return new Tfrmdzd; }, true},
+            {"Tfrmyjd (second statement)", [] { return new Tfrmyjd; }, true},
+        };
+
+        std::printf("period %d; statements of %s\n", year, qPrintable(customer));
+        std::printf("%-34s %-6s %9s %10s %10s %6s %10s %9s\n", "report", "period", "rows", "bare ms",
+                    "layer ms", "ratio", "first ms", "heap MB");
+        for (const ReportCase& r : reports) {
+            std::unique_ptr<ReportWindow> w(r.create());
+            w->FormShow();
+            if (r.needsCustomer) w->dblk1->setEditText(customer);
+            for (const Period& p : periods) {
+                w->dt1->setDate(p.from);
+                w->dt2->setDate(p.to);
+                w->qrkmx->close();
+                const double before = heapMb();
+                QElapsedTimer first;
+                first.start();
+                w->ToolButton6Click();
+                const double firstMs = first.nsecsElapsed() / 1e6;
+                const double heap = heapMb() - before;
+                std::vector<double> layer, engine;
+                qint64 rows = 0, bareRows = 0;
+                for (int i = 0; i < kRuns; ++i) {
+                    QElapsedTimer t;
+                    t.start();
+                    w->ToolButton6Click();
+                    layer.push_back(t.nsecsElapsed() / 1e6);
+                    rows = w->qrkmx->recordCount();
+                    engine.push_back(stepBare(w->qrkmx->connection()->handle(), w->qrkmx->sql(),
+                                              w->qrkmx->params(), bareRows));
+                }
+                if (rows != bareRows) throw db::Error(QStringLiteral("the two reads disagree"));
+                const double ratio = median(layer) / median(engine);
+                const bool good = ratio <= kRatioLimit && (!p.year || firstMs <= kYearLimitMs);
+                ok = ok && good;
+                std::printf("%-34s %-6s %9lld %10.1f %10.1f %6.2f %10.1f %9.1f  %s\n", r.name, p.name,
+                            static_cast<long long>(rows), median(engine), median(layer), ratio, firstMs, heap,
+                            good ? "OK" : "SLOW");
+            }
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return ok ? 0 : 3;
+}
