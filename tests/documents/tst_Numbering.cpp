@@ -5,6 +5,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <limits>
+#include <mutex>
 #include <thread>
 
 using namespace numbering;
@@ -26,6 +29,7 @@ private Q_SLOTS:
         conn.close();
         QFile::remove(dir.filePath(QStringLiteral("Delivery.pmc")));
         path = createTestDb(dir.path());
+        conn.setBusyTimeout(15000);
         conn.open(path, QString());
     }
 
@@ -106,28 +110,56 @@ private Q_SLOTS:
         QCOMPARE(conn.scalar(QStringLiteral("select finnumber from tbilltype where fID = 2")).toInt(), 43);
     }
 
-    // Two copies of the program drawing at the same moment never get the same number.
+    // Two copies of the program drawing at the same moment never get the same number
+    // and lose none. Each waits for the other's lock as long as it takes, so a slow
+    // or busy machine makes the test slower, never wrong.
     void concurrentDrawsAreDistinct() {
         setCounter(0, todayText());
         QSet<int> ids;
         QSet<QString> numbers;
+        QStringList failures;
         std::mutex m;
         auto draw = [&] {
-            db::Connection c;
-            c.open(path, QString());
-            for (int i = 0; i < 500; ++i) {
-                const int id = nextInternalId(c, 2);
-                const QString no = makeBillNumber(c, 2, QStringLiteral("XS"), QDate::currentDate());
+            try {
+                db::Connection c;
+                c.setBusyTimeout(std::numeric_limits<int>::max());
+                c.open(path, QString());
+                for (int i = 0; i < 500; ++i) {
+                    const int id = nextInternalId(c, 2);
+                    const QString no = makeBillNumber(c, 2, QStringLiteral("XS"), QDate::currentDate());
+                    std::lock_guard<std::mutex> lock(m);
+                    ids.insert(id);
+                    numbers.insert(no);
+                }
+            } catch (const std::exception& e) {
                 std::lock_guard<std::mutex> lock(m);
-                ids.insert(id);
-                numbers.insert(no);
+                failures << QString::fromUtf8(e.what());
             }
         };
         std::thread a(draw), b(draw);
         a.join();
         b.join();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
         QCOMPARE(ids.size(), 1000);
         QCOMPARE(numbers.size(), 1000);
+        QCOMPARE(*std::min_element(ids.begin(), ids.end()), 1);
+        QCOMPARE(*std::max_element(ids.begin(), ids.end()), 1000);
+        QCOMPARE(conn.scalar(QStringLiteral("select finnumber from tbilltype where fID = 2")).toInt(), 1000);
+        QCOMPARE(conn.scalar(QStringLiteral("select foutnumber from tbilltype where fID = 2")).toInt(), 1000);
+    }
+
+    // A draw that cannot get the write lock fails with the engine's error and leaves
+    // the counter and the connection as they were.
+    void drawBlockedByAnotherWriterWritesNothing() {
+        conn.execute(QStringLiteral("update tbilltype set finnumber = 41 where fID = 2"));
+        db::Connection other;
+        other.open(path, QString());
+        other.beginTrans();
+        conn.setBusyTimeout(0);
+        QVERIFY_THROWS_EXCEPTION(db::Error, nextInternalId(conn, 2));
+        QVERIFY(!conn.inTransaction());
+        other.rollbackTrans();
+        QCOMPARE(nextInternalId(conn, 2), 42);
     }
 
 private:

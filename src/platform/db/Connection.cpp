@@ -2,10 +2,12 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
+#include <thread>
 
 namespace db {
 
@@ -79,7 +81,7 @@ void Connection::open(const QString& fileName, const QString& password) {
         rc = sqlite3_key(handle, key.constData(), key.size());
         if (rc != SQLITE_OK) failOpen(rc, QString::fromUtf8(sqlite3_errmsg(handle)));
     }
-    sqlite3_busy_timeout(handle, busyTimeout_);
+    sqlite3_busy_handler(handle, &Connection::busyWait, this);
     sqlite3_extended_result_codes(handle, 1);
     // Reading the schema proves the key: a wrong password or a damaged file fails
     // here and not at the first query of some window.
@@ -105,7 +107,19 @@ void Connection::close() {
 
 void Connection::setBusyTimeout(int ms) {
     busyTimeout_ = ms;
-    if (db_) sqlite3_busy_timeout(db_, ms);
+}
+
+// The engine's own wait sleeps ever longer between tries, up to 100 ms, while a
+// connection that ends one short write transaction and begins the next holds the
+// lock again within microseconds: the waiter kept missing the gaps and could wait
+// out its whole time-out. Trying every millisecond lets it in at the first gap.
+int Connection::busyWait(void* self, int attempts) {
+    auto* c = static_cast<Connection*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempts == 0) c->busySince_ = now;
+    if (now - c->busySince_ >= std::chrono::milliseconds(c->busyTimeout_)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
 }
 
 void Connection::registerFunctions() {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -101,11 +102,13 @@ Q_SIGNALS:
 
 private:
     void registerFunctions();
+    static int busyWait(void* self, int attempts);
 
     sqlite3* db_ = nullptr;
     QString fileName_;
     QString password_;
     int busyTimeout_ = 15000;
+    std::chrono::steady_clock::time_point busySince_;
     QList<ProviderError> errors_;
     QHash<QString, std::shared_ptr<TableInfo>> tables_;
 };
