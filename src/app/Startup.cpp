@@ -4,15 +4,32 @@
 #include "app/main.h"
 #include "data/DataModule.h"
 #include "data/mainmodule.h"
+#include "settings/Settings.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 namespace {
+
 bool ended = false;
+
+// The engine's code for a file it cannot read as a database: a wrong key, a keyed
+// file opened without one, or no database at all.
+constexpr int kNotADatabase = 26;
+
 } // namespace
+
+QString openFailureText(const db::Error& e) {
+    QString text = QStringLiteral("无法打开数据库文件 %1。")
+                       .arg(QFileInfo(QString::fromUtf8(DatabaseFileName)).absoluteFilePath());
+    if ((e.nativeCode() & 0xff) == kNotADatabase)
+        text += QStringLiteral("\n数据库文件有密码时，密码是 %1 中的设置 Database/Password。")
+                    .arg(QFileInfo(settings::fileName()).absoluteFilePath());
+    return text + QLatin1Char('\n') + e.message();
+}
 
 void endProgram() {
     ended = true;
@@ -38,18 +55,24 @@ void createDataModules(QObject* owner) {
     DM = dm;
 }
 
-int runProgram(QApplication& app) {
+void setUpApplication(QApplication& app) {
     app.setApplicationName(QStringLiteral("delivery"));
-    app.setApplicationDisplayName(QString::fromUtf8(AppTitle));
+    // The title goes into the boxes that show it, not into the application's display
+    // name: the window system would append that to every caption.
+    dialogs::setProgramTitle(QString::fromUtf8(AppTitle));
     // The standard dialogs and edit menus speak Chinese like the rest of the program.
     auto* qtTexts = new QTranslator(&app);
     if (qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(qtTexts);
+}
+
+int runProgram(QApplication& app) {
+    setUpApplication(app);
     try {
         createDataModules(&app);
     } catch (const db::Error& e) {
-        dialogs::error(e.message());
+        dialogs::error(openFailureText(e));
         return 1;
     }
     frmmain = new Tfrmmain;

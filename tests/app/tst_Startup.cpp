@@ -33,16 +33,52 @@ private Q_SLOTS:
         QDir::setCurrent(oldDir);
     }
 
-    void missingFileEndsTheProgram() {
+    // The box names the file in Chinese first and keeps the engine's text; when the
+    // engine cannot read the file, it says where the password is set.
+    void unopenableFileEndsTheProgram_data() {
+        QTest::addColumn<QString>("filePassword"); // no file when null
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("engineText");
+        QTest::newRow("missing file") << QString() << ""
+                                      << "unable to open database file";
+        QTest::newRow("wrong password") << "right"
+                                        << "wrong"
+                                        << "file is encrypted or is not a database";
+        QTest::newRow("keyed file, no password") << "right"
+                                                 << ""
+                                                 << "file is encrypted or is not a database";
+    }
+    void unopenableFileEndsTheProgram() {
+        QFETCH(QString, filePassword);
+        QFETCH(QString, setting);
+        QFETCH(QString, engineText);
         QTemporaryDir dir;
+        if (!filePassword.isNull()) createTestDb(dir.path(), false, filePassword);
         QDir::setCurrent(dir.path());
         settings::setFileName(dir.filePath(QStringLiteral("delivery.ini")));
+        settings::setValue(QStringLiteral("Database/Password"), setting);
         QCOMPARE(runProgram(*qApp), 1);
         QCOMPARE(dialogs::testing::shown().size(), 1);
         QCOMPARE(dialogs::testing::shown().first().icon, dialogs::Icon::Error);
-        QVERIFY(dialogs::testing::lastText().contains(QStringLiteral("Delivery.pmc")));
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Delivery.pmc"))));
+        QCOMPARE(dialogs::testing::shown().first().caption, QString::fromUtf8(AppTitle));
+        const QStringList lines = dialogs::testing::lastText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(),
+                 QStringLiteral("无法打开数据库文件 %1。").arg(dir.filePath(QStringLiteral("Delivery.pmc"))));
+        QVERIFY2(lines.last().startsWith(engineText), qPrintable(lines.last()));
+        QCOMPARE(lines.size(), filePassword.isNull() ? 2 : 3);
+        if (!filePassword.isNull())
+            QCOMPARE(lines.at(1), QStringLiteral("数据库文件有密码时，密码是 %1 中的设置 Database/Password。")
+                                      .arg(dir.filePath(QStringLiteral("delivery.ini"))));
+        if (filePassword.isNull()) QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Delivery.pmc"))));
         QVERIFY(!DM && !dmClient);
+    }
+
+    // Captions are the program's own: no application name is appended to them.
+    void captionsCarryNoProgramNameTwice() {
+        setUpApplication(*qApp);
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+        dialogs::message(QStringLiteral("x"));
+        QCOMPARE(dialogs::testing::shown().last().caption, QString::fromUtf8(AppTitle));
     }
 
     void wrongPasswordFailsAtOpen() {

@@ -23,9 +23,13 @@ TestState& state() {
     return s;
 }
 
+QString& programTitle() {
+    static QString title;
+    return title;
+}
+
 QString appTitle() {
-    const QString title = QApplication::applicationDisplayName();
-    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+    return programTitle().isEmpty() ? QCoreApplication::applicationName() : programTitle();
 }
 
 Button firstButton(Buttons b) {
@@ -103,6 +107,10 @@ Button show(const Box& box, QWidget* parent) {
     }
     mb.exec();
     return map.value(mb.clickedButton(), escapeButton(box.buttons));
+}
+
+void setProgramTitle(const QString& title) {
+    programTitle() = title;
 }
 
 void message(const QString& text, QWidget* parent) {

@@ -28,6 +28,9 @@ struct Box {
 // no Cancel, when the box is closed otherwise).
 Button show(const Box& box, QWidget* parent = nullptr);
 
+// The caption of plain messages and error boxes.
+void setProgramTitle(const QString& title);
+
 // The kinds of box the program uses.
 void message(const QString& text, QWidget* parent = nullptr); // plain, the program's title, OK
 void information(const QString& text, const QString& caption, QWidget* parent = nullptr);
