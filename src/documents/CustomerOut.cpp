@@ -545,6 +545,9 @@ void TfrmCustomerOut::FlatButton2Click() {
 // --- Salesman and reference lists ---------------------------------------------------------------------
 
 void TfrmCustomerOut::DBLK_SELLERCloseUp() {
+    // The data set would refuse the value naming its column; the operator is told in
+    // the words of the window.
+    if (!QMaster->isEditing()) throw db::Error(QStringLiteral("当前单据不在编辑状态，不能修改业务员。"));
     db::Field* seller = QMaster->fieldByName(QStringLiteral("fseller"));
     if (DBLK_SELLER->currentText().isEmpty())
         seller->clear();

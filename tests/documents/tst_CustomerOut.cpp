@@ -292,9 +292,10 @@ private Q_SLOTS:
     void salesman() {
         TfrmCustomerOut* w = fx->open();
         QVERIFY(showNote(w, 95));
-        // Not being edited: the data set refuses the value.
+        // Not being edited: the value is refused, in words the operator knows.
         pick(w->DBLK_SELLER, QStringLiteral("fName"), QStringLiteral("赵六"));
-        QCOMPARE(dialogs::testing::shown().size(), 1);
+        QCOMPARE(dialogs::testing::texts(),
+                 QStringList{QStringLiteral("当前单据不在编辑状态，不能修改业务员。")});
         QVERIFY(value(w, "fseller").isNull());
         trigger(w, "acModify");
         pick(w->DBLK_SELLER, QStringLiteral("fName"), QStringLiteral("赵六"));
@@ -355,6 +356,110 @@ private Q_SLOTS:
         QCOMPARE(demo.count(QStringLiteral("select count(*) from tselloutsub where fID = :f"), {{"f", fid}}),
                  0);
         delete w;
+    }
+
+    // Throwing an edit away shows the question and nothing else, wherever the focus
+    // was and whatever list was dropped down when the window closed or cancelled.
+    void discardingAnEditIsQuiet_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("box"); // dropped down when the operator discards the edit
+        QTest::addColumn<QString>("question");
+        QTest::newRow("close, salesman list open") << "acExit"
+                                                   << "DBLK_SELLER"
+                                                   << "是否保存当前的修改？";
+        QTest::newRow("close, customer list open") << "acExit"
+                                                   << "dblk_khbh"
+                                                   << "是否保存当前的修改？";
+        QTest::newRow("cancel, salesman list open") << "acCancel"
+                                                    << "DBLK_SELLER"
+                                                    << "您确定要取消修改吗?";
+        QTest::newRow("close, no list open") << "acExit"
+                                             << ""
+                                             << "是否保存当前的修改？";
+    }
+    void discardingAnEditIsQuiet() {
+        QFETCH(QString, action);
+        QFETCH(QString, box);
+        QFETCH(QString, question);
+        TfrmCustomerOut* w = fx->open();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(showNote(w, 95));
+        trigger(w, "acModify");
+        w->dbedtddh->setFocus();
+        QTest::keyClicks(w->dbedtddh, "HT-9");
+        if (!box.isEmpty()) {
+            auto* combo = w->findChild<grid::LookupCombo*>(box);
+            combo->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(combo->view()->isVisible());
+        }
+        dialogs::testing::queueAnswer(action == QLatin1String("acExit") ? Button::No : Button::Ok);
+        trigger(w, action.toLatin1().constData());
+        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(dialogs::testing::texts(), QStringList{question});
+        QCOMPARE(fx->program->db().scalar(QStringLiteral("select fddh from tsellout where fID = 95")),
+                 QVariant());
+        if (action == QLatin1String("acCancel")) QCOMPARE(w->QMaster->state(), db::DataSetState::Browse);
+    }
+
+    // A look-up box shows exactly the value of its column: empty for none, a value
+    // not in the list as it was typed.
+    void lookupBoxesShowTheirColumn() {
+        TfrmCustomerOut* w = fx->open();
+        trigger(w, "acNew");
+        for (grid::LookupCombo* box : {w->dblk_shch, w->dblk_hkqx, w->dblk_xslb})
+            QCOMPARE(box->currentText(), QString());
+        type(w->dbedtkhmc, QStringLiteral("某客户"));
+        setValue(w, "fhkqx", QStringLiteral("季结"));
+        setValue(w, "fShch", QStringLiteral("沪A9C362"));
+        QCOMPARE(w->dblk_hkqx->currentText(), QStringLiteral("季结"));
+        QCOMPARE(w->dblk_shch->currentText(), QStringLiteral("沪A9C362"));
+        trigger(w, "acSave");
+        QCOMPARE(w->dblk_hkqx->currentText(), QStringLiteral("季结"));
+        QCOMPARE(w->dblk_shch->currentText(), QStringLiteral("沪A9C362"));
+        QCOMPARE(w->dblk_xslb->currentText(), QString());
+        QVERIFY(value(w, "fxslb").isNull());
+        // A requery of the lists changes nothing shown.
+        trigger(w, "acNew");
+        QCOMPARE(w->dblk_hkqx->currentText(), QString());
+        trigger(w, "acCancel");
+        QCOMPARE(w->dblk_hkqx->currentText(), QStringLiteral("季结"));
+    }
+
+    // Typing into the customer box moves its list to the typed code, so Enter, the
+    // list's close and leaving the box all take that customer.
+    void typedCustomerCodeIsTaken_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Enter in the open list") << "enter";
+        QTest::newRow("list closed without a pick") << "escape";
+        QTest::newRow("leaving the box") << "leave";
+    }
+    void typedCustomerCodeIsTaken() {
+        QFETCH(QString, how);
+        TfrmCustomerOut* w = fx->open();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(showNote(w, 93));
+        trigger(w, "acModify");
+        w->dblk_khbh->setFocus(Qt::MouseFocusReason);
+        if (how != QLatin1String("leave")) {
+            w->dblk_khbh->showPopup();
+            QTRY_VERIFY(w->dblk_khbh->view()->isVisible());
+        }
+        w->dblk_khbh->lineEdit()->selectAll();
+        QTest::keyClicks(w->dblk_khbh->lineEdit(), "KH02");
+        if (how == QLatin1String("enter"))
+            QTest::keyClick(w->dblk_khbh->view(), Qt::Key_Return);
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(w->dblk_khbh->view(), Qt::Key_Escape);
+        else
+            w->dbedtddh->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(value(w, "fkhmc").toString(), QStringLiteral("大润发"));
+        QCOMPARE(value(w, "fkhbh").toString(), QStringLiteral("KH02"));
+        QCOMPARE(value(w, "flxdz").toString(), QStringLiteral("南京路2号"));
+        QVERIFY(value(w, "flxr").isNull());
+        QVERIFY2(dialogs::testing::shown().isEmpty(), qPrintable(dialogs::testing::lastText()));
     }
 
     void f9EmptiesAndFocusesTheBarcodeBox() {

@@ -232,7 +232,12 @@ void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     QVariant value;
     QString shown;
     if (auto* combo = qobject_cast<LookupCombo*>(editor)) {
-        value = shown = combo->currentText();
+        // Leaving a cell untouched must not put its row into editing; a typed value
+        // is then taken as a pick of the row it matches.
+        if (combo->currentText() != editValue(index).toString())
+            model->setData(index, combo->currentText(), Qt::EditRole);
+        combo->takeTypedText();
+        return;
     } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
         if (date->date() != kNoDate) value = shown = date->date().toString(QStringLiteral("yyyy-MM-dd"));
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
@@ -263,7 +268,8 @@ void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
 
 LookupCombo::LookupCombo(db::DataSet* list, const QString& keyField, const QList<db::LookupColumn>& columns,
                          QWidget* parent)
-    : QComboBox(parent), list_(list), model_(new db::DataSetModel(list, this)), popup_(new QTableView) {
+    : QComboBox(parent), list_(list), keyField_(keyField), model_(new db::DataSetModel(list, this)),
+      popup_(new QTableView) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     QList<db::GridColumn> cols;
@@ -303,6 +309,46 @@ LookupCombo::LookupCombo(db::DataSet* list, const QString& keyField, const QList
     }
     setMaxVisibleItems(12); // drops down with a fixed height
     lineEdit()->installEventFilter(this);
+
+    // A reset makes the combo box show the list's first row, which is not the value
+    // of the box: the text it showed stays. Connected after the box's own handling.
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { keptText_ = currentText(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        setCurrentIndex(-1);
+        setEditText(keptText_);
+    });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        typed_ = true;
+        followText(text);
+    });
+    // Leaving the box after typing is a close-up of what was typed.
+    connect(lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (typed_ && !open_ && !hasFocus()) queueCloseUp();
+    });
+}
+
+int LookupCombo::matchingRow(const QString& text) const {
+    const QString wanted = text.trimmed();
+    const db::Field* key = list_ && list_->isActive() ? list_->findField(keyField_) : nullptr;
+    if (wanted.isEmpty() || !key) return -1;
+    int prefix = -1;
+    for (int r = 0; r < list_->recordCount(); ++r) {
+        const QString k = list_->valueAt(r, key->index()).toString().trimmed();
+        if (k.compare(wanted, Qt::CaseInsensitive) == 0) return r;
+        if (prefix < 0 && k.startsWith(wanted, Qt::CaseInsensitive)) prefix = r;
+    }
+    return prefix;
+}
+
+void LookupCombo::followText(const QString& text) {
+    const int row = matchingRow(text);
+    if (row < 0) return;
+    popup_->setCurrentIndex(model_->index(row, modelColumn()));
+    try {
+        list_->moveTo(row);
+    } catch (const db::Error& e) {
+        dialogs::error(e.message(), this);
+    }
 }
 
 void LookupCombo::showPopup() {
@@ -311,7 +357,11 @@ void LookupCombo::showPopup() {
         if (!popup_->isColumnHidden(i)) w += popup_->columnWidth(i);
     popup_->setMinimumWidth(w);
     open_ = true;
+    const QString text = currentText();
     QComboBox::showPopup();
+    // The highlighted row is the one the box shows, not an earlier pick.
+    const int row = matchingRow(text);
+    popup_->setCurrentIndex(row >= 0 ? model_->index(row, modelColumn()) : QModelIndex());
 }
 
 void LookupCombo::hidePopup() {
@@ -324,19 +374,35 @@ void LookupCombo::hidePopup() {
     // the event loop.
     // Connected last, so a control bound to the box has stored the pick when the
     // close-up handlers run.
-    closeUpPending_ = true;
     disconnect(pickLink_);
-    pickLink_ = connect(this, &QComboBox::activated, this, &LookupCombo::finishCloseUp);
-    QMetaObject::invokeMethod(this, &LookupCombo::finishCloseUp, Qt::QueuedConnection);
+    pickLink_ = connect(this, &QComboBox::activated, this, [this] { finishCloseUp(true); });
+    queueCloseUp();
 }
 
-void LookupCombo::finishCloseUp() {
+void LookupCombo::queueCloseUp() {
+    closeUpPending_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { finishCloseUp(false); }, Qt::QueuedConnection);
+}
+
+void LookupCombo::takeTypedText() {
+    if (!typed_ || open_) return;
+    closeUpPending_ = true;
+    finishCloseUp(false);
+}
+
+void LookupCombo::finishCloseUp(bool picked) {
     disconnect(pickLink_);
     if (!closeUpPending_) return;
     closeUpPending_ = false;
-    if (list_ && currentIndex() >= 0 && currentIndex() < list_->recordCount()) {
+    typed_ = false;
+    // A list closed by the closing of its window reports nothing: the window's data
+    // may no longer be open for changes.
+    if (!isVisible()) return;
+    const int row = picked ? currentIndex() : matchingRow(currentText());
+    if (list_ && row >= 0 && row < list_->recordCount()) {
         try {
-            list_->moveTo(currentIndex());
+            list_->moveTo(row);
         } catch (const db::Error& e) {
             dialogs::error(e.message(), this);
         }
