@@ -152,6 +152,7 @@ TfrmLookupPaymentCustomer::TfrmLookupPaymentCustomer(TfrmPaymentCustomer* owner)
     }
 
     auto* grid = new QGridLayout(Panel1);
+    // A box alone, or a pair "from 至 to"; the number box has its hint beside it instead.
     auto row = [&](int r, const QString& caption, QWidget* from, QWidget* to) {
         auto* l = new QLabel(caption, Panel1);
         l->setBuddy(from);
@@ -160,9 +161,13 @@ TfrmLookupPaymentCustomer::TfrmLookupPaymentCustomer(TfrmPaymentCustomer* owner)
             grid->addWidget(from, r, 1, 1, 3);
             return;
         }
+        grid->addWidget(from, r, 1);
+        if (to == lblNOHint) {
+            grid->addWidget(to, r, 2, 1, 2);
+            return;
+        }
         auto* between = new QLabel(QStringLiteral("至"), Panel1);
         between->setBuddy(to);
-        grid->addWidget(from, r, 1);
         grid->addWidget(between, r, 2);
         grid->addWidget(to, r, 3);
     };

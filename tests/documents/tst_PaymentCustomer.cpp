@@ -523,6 +523,12 @@ private Q_SLOTS:
         QWidget* frame = windowFrame(d);
         QVERIFY(frame != d && main.ChildArea->subWindowList().contains(frame));
         d->edtNO->setText(QStringLiteral("SK2024030001"));
+        // Enter moves on inside the child window as in any other.
+        QApplication::setActiveWindow(&main);
+        d->edtNO->setFocus();
+        QCOMPARE(QApplication::focusWidget(), d->edtNO);
+        QTest::keyClick(d->edtNO, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->lkcbCustomerCode));
 
         d->bitbtnClose->click(); // "取消"
         QVERIFY(frame->isMinimized());
