@@ -1,8 +1,11 @@
 #include "image/Jpeg.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <jpeglib.h>
 
 namespace image {
@@ -64,7 +67,51 @@ bool decodeInto(const unsigned char* data, unsigned long size, jpeg_decompress_s
     return true;
 }
 
+// As decodeInto: nothing with a destructor after the setjmp. The rows are
+// converted by the caller into rgb, packed 3 bytes a pixel.
+bool encodeFrom(const QImage& rgb, int quality, jpeg_compress_struct& info, ErrorManager& err,
+                unsigned char** out, unsigned long* size) {
+    if (setjmp(err.jump)) return false;
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, out, size);
+    info.image_width = JDIMENSION(rgb.width());
+    info.image_height = JDIMENSION(rgb.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    // The resolution goes into the file, so a picture of a page prints at its size.
+    info.density_unit = 1; // dots per inch
+    info.X_density = UINT16(std::lround(rgb.dotsPerMeterX() * 0.0254));
+    info.Y_density = UINT16(std::lround(rgb.dotsPerMeterY() * 0.0254));
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    return true;
+}
+
 } // namespace
+
+QByteArray encodeJpeg(const QImage& picture, int quality) {
+    if (picture.isNull()) return {};
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info{};
+    ErrorManager err{};
+    info.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = onError;
+    err.pub.output_message = onMessage;
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    const bool ok = encodeFrom(rgb, std::clamp(quality, 1, 100), info, err, &out, &size);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes;
+    if (ok && out) bytes = QByteArray(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
+}
 
 bool isJpeg(const QByteArray& bytes) {
     return bytes.size() > 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;

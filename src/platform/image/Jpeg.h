@@ -15,5 +15,7 @@ QImage loadJpegFile(const QString& fileName);
 // JPEG through libjpeg, other formats (PNG, BMP) through Qt; null when unreadable.
 QImage decode(const QByteArray& bytes);
 bool isJpeg(const QByteArray& bytes);
+// The picture as JPEG bytes (quality 1-100), its resolution kept; empty on failure.
+QByteArray encodeJpeg(const QImage& picture, int quality = 90);
 
 } // namespace image

@@ -3,6 +3,7 @@
 #include "db/DataSet.h"
 #include "report/Layout.h"
 #include "report/PreviewWindow.h"
+#include "report/RichText.h"
 #include "ui/Dialogs.h"
 
 #include <QAction>
@@ -58,7 +59,14 @@ enum Property {
     PBandHeight,
     PCondition,
     PFormat,
-    PFont
+    PFont,
+    PSource,
+    PValueField,
+    PLabelField,
+    PRowField,
+    PColumnField,
+    PChartValues,
+    PChartLabels
 };
 
 class SnapshotCommand : public QUndoCommand {
@@ -113,6 +121,12 @@ QString namePrefix(ObjectKind k) {
         return QStringLiteral("Barcode");
     case ObjectKind::CheckBox:
         return QStringLiteral("CheckBox");
+    case ObjectKind::Chart:
+        return QStringLiteral("Chart");
+    case ObjectKind::Crosstab:
+        return QStringLiteral("Crosstab");
+    case ObjectKind::RichText:
+        return QStringLiteral("RichText");
     }
     return {};
 }
@@ -134,6 +148,18 @@ QCheckBox* check(QWidget* parent, const char* name, const QString& caption) {
     return c;
 }
 
+// Refills a box only when its items differ, so that typing in it is not disturbed.
+void setItems(QComboBox* box, const QStringList& items, const QString& text) {
+    QStringList current;
+    for (int i = 0; i < box->count(); ++i)
+        current << box->itemText(i);
+    if (current != items) {
+        box->clear();
+        box->addItems(items);
+    }
+    if (box->currentText() != text) box->setCurrentText(text);
+}
+
 QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, bool editable = false) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QLatin1String(name));
@@ -146,8 +172,8 @@ QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, bo
 
 // --- DesignerWindow -------------------------------------------------------------
 
-DesignerWindow::DesignerWindow(Report& report, QWidget* parent)
-    : QDialog(parent), report_(report), initial_(format::write(report)) {
+DesignerWindow::DesignerWindow(Report& report, QWidget* parent, DesignSave saveMode)
+    : QDialog(parent), report_(report), initial_(format::write(report)), saveMode_(saveMode) {
     setObjectName(QStringLiteral("frmDesigner"));
     setWindowTitle(report.title().isEmpty() ? QStringLiteral("报表设计")
                                             : QStringLiteral("报表设计 - ") + report.title());
@@ -159,8 +185,11 @@ DesignerWindow::DesignerWindow(Report& report, QWidget* parent)
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("tbDesigner"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(addTo(bar, newAction("acSave", QStringLiteral("保存"), QKeySequence::Save)), &QAction::triggered,
-            this, [this] { save(); });
+    QAction* acSave = newAction("acSave", QStringLiteral("保存"), QKeySequence::Save);
+    connect(acSave, &QAction::triggered, this, [this] { save(); });
+    // The caller stores the template: the designer has nothing to save to.
+    if (saveMode_ == DesignSave::Source) bar->addAction(acSave);
+    acSave->setEnabled(saveMode_ == DesignSave::Source);
     connect(addTo(bar, newAction("acPreview", QStringLiteral("预览"))), &QAction::triggered, this,
             &DesignerWindow::acPreviewExecute);
     connect(addTo(bar, newAction("acPageSetup", QStringLiteral("页面设置"))), &QAction::triggered, this,
@@ -193,10 +222,11 @@ DesignerWindow::DesignerWindow(Report& report, QWidget* parent)
     btnBand->setPopupMode(QToolButton::InstantPopup);
     bar->addWidget(btnBand);
     const std::pair<const char*, ObjectKind> objectActions[] = {
-        {"acAddMemo", ObjectKind::Memo},        {"acAddPicture", ObjectKind::Picture},
-        {"acAddLine", ObjectKind::Line},        {"acAddRect", ObjectKind::Rectangle},
-        {"acAddMoney", ObjectKind::Money},      {"acAddBarcode", ObjectKind::Barcode},
-        {"acAddCheckBox", ObjectKind::CheckBox}};
+        {"acAddMemo", ObjectKind::Memo},         {"acAddPicture", ObjectKind::Picture},
+        {"acAddLine", ObjectKind::Line},         {"acAddRect", ObjectKind::Rectangle},
+        {"acAddMoney", ObjectKind::Money},       {"acAddBarcode", ObjectKind::Barcode},
+        {"acAddCheckBox", ObjectKind::CheckBox}, {"acAddChart", ObjectKind::Chart},
+        {"acAddCrosstab", ObjectKind::Crosstab}, {"acAddRichText", ObjectKind::RichText}};
     for (const auto& [name, kind] : objectActions) {
         QAction* a = newAction(name, format::objectCaption(kind));
         a->setToolTip(QStringLiteral("添加%1").arg(format::objectCaption(kind)));
@@ -310,6 +340,22 @@ void DesignerWindow::buildProperties(QWidget* panel) {
     cbBarcode_ = combo(panel, "cbBarcode", {QStringLiteral("Code 128"), QStringLiteral("二维码")});
     btnPicture_ = new QPushButton(QStringLiteral("载入图片..."), panel);
     btnPicture_->setObjectName(QStringLiteral("btnPicture"));
+    btnRichText_ = new QPushButton(QStringLiteral("编辑格式文本..."), panel);
+    btnRichText_->setObjectName(QStringLiteral("btnRichText"));
+    cbChartType_ = combo(panel, "cbChartType",
+                         {QStringLiteral("柱形图"), QStringLiteral("折线图"), QStringLiteral("饼图")});
+    cbSource_ = combo(panel, "cbSource", {}, true);
+    cbValueField_ = combo(panel, "cbValueField", {}, true);
+    cbLabelField_ = combo(panel, "cbLabelField", {}, true);
+    cbRowField_ = combo(panel, "cbRowField", {}, true);
+    cbColumnField_ = combo(panel, "cbColumnField", {}, true);
+    edChartValues_ = new QLineEdit(panel);
+    edChartValues_->setObjectName(QStringLiteral("edChartValues"));
+    edChartValues_->setPlaceholderText(QStringLiteral("例如 12;30;7"));
+    edChartLabels_ = new QLineEdit(panel);
+    edChartLabels_->setObjectName(QStringLiteral("edChartLabels"));
+    edChartLabels_->setPlaceholderText(QStringLiteral("例如 一月;二月;三月"));
+    chkTotals_ = check(panel, "chkTotals", QStringLiteral("显示合计"));
 
     auto* fontStyle = new QWidget(panel);
     auto* fs = new QHBoxLayout(fontStyle);
@@ -348,6 +394,16 @@ void DesignerWindow::buildProperties(QWidget* panel) {
     form_->addRow(QStringLiteral("线条方向:"), cbDirection_);
     form_->addRow(QStringLiteral("条码类型:"), cbBarcode_);
     form_->addRow(QString(), btnPicture_);
+    form_->addRow(QString(), btnRichText_);
+    form_->addRow(QStringLiteral("图表类型:"), cbChartType_);
+    form_->addRow(QStringLiteral("数据集:"), cbSource_);
+    form_->addRow(QStringLiteral("行字段:"), cbRowField_);
+    form_->addRow(QStringLiteral("列字段:"), cbColumnField_);
+    form_->addRow(QStringLiteral("数值字段:"), cbValueField_);
+    form_->addRow(QStringLiteral("标签字段:"), cbLabelField_);
+    form_->addRow(QStringLiteral("固定数值:"), edChartValues_);
+    form_->addRow(QStringLiteral("固定标签:"), edChartLabels_);
+    form_->addRow(QString(), chkTotals_);
 
     connect(edName_, &QLineEdit::textEdited, this,
             [this](const QString& t) { applyObject(PName, [&](Object& o) { o.name = t.trimmed(); }); });
@@ -407,6 +463,78 @@ void DesignerWindow::buildProperties(QWidget* panel) {
     connect(cbBarcode_, &QComboBox::currentIndexChanged, this,
             [this](int i) { applyObject(0, [&](Object& o) { o.barcode = BarcodeType(i); }); });
     connect(btnPicture_, &QPushButton::clicked, this, &DesignerWindow::loadPicture);
+    connect(btnRichText_, &QPushButton::clicked, this, &DesignerWindow::editRichText);
+    connect(cbChartType_, &QComboBox::currentIndexChanged, this,
+            [this](int i) { applyObject(0, [&](Object& o) { o.chart.type = ChartType(i); }); });
+    // The data set and its fields are the chart's or the crosstab's, whichever is selected.
+    connect(cbSource_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        applyObject(PSource, [&](Object& o) {
+            (o.kind == ObjectKind::Chart ? o.chart.dataSet : o.crosstab.dataSet) = t.trimmed();
+        });
+        fillFieldBoxes();
+    });
+    auto field = [this](QComboBox* box, int prop, QString ChartSpec::*chart,
+                        QString CrosstabSpec::*crosstab) {
+        connect(box, &QComboBox::currentTextChanged, this, [this, prop, chart, crosstab](const QString& t) {
+            applyObject(prop, [&](Object& o) {
+                if (o.kind == ObjectKind::Chart && chart) o.chart.*chart = t.trimmed();
+                if (o.kind == ObjectKind::Crosstab && crosstab) o.crosstab.*crosstab = t.trimmed();
+            });
+        });
+    };
+    field(cbValueField_, PValueField, &ChartSpec::valueField, &CrosstabSpec::valueField);
+    field(cbLabelField_, PLabelField, &ChartSpec::labelField, nullptr);
+    field(cbRowField_, PRowField, nullptr, &CrosstabSpec::rowField);
+    field(cbColumnField_, PColumnField, nullptr, &CrosstabSpec::columnField);
+    connect(edChartValues_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        std::vector<double> values;
+        for (const QString& part : t.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const double v = part.trimmed().toDouble(&ok);
+            values.push_back(ok && std::isfinite(v) ? v : 0);
+        }
+        applyObject(PChartValues, [&](Object& o) { o.chart.values = values; });
+    });
+    connect(edChartLabels_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        QStringList labels;
+        for (const QString& part : t.split(QLatin1Char(';')))
+            labels << part.trimmed();
+        if (t.trimmed().isEmpty()) labels.clear();
+        applyObject(PChartLabels, [&](Object& o) { o.chart.labels = labels; });
+    });
+    connect(chkTotals_, &QCheckBox::toggled, this,
+            [this](bool on) { applyObject(0, [&](Object& o) { o.crosstab.totals = on; }); });
+}
+
+void DesignerWindow::fillFieldBoxes() {
+    const bool wasLoading = loading_;
+    loading_ = true;
+    const Object* o = selectedObject();
+    const QString source = cbSource_->currentText().trimmed();
+    db::DataSet* ds = source.isEmpty() ? nullptr : report_.dataSet(source);
+    const QStringList fields = ds ? ds->fieldNames() : QStringList();
+    const std::pair<QComboBox*, QString> boxes[] = {
+        {cbValueField_,
+         o ? (o->kind == ObjectKind::Chart ? o->chart.valueField : o->crosstab.valueField) : QString()},
+        {cbLabelField_, o ? o->chart.labelField : QString()},
+        {cbRowField_, o ? o->crosstab.rowField : QString()},
+        {cbColumnField_, o ? o->crosstab.columnField : QString()}};
+    for (const auto& [box, value] : boxes)
+        setItems(box, QStringList{QString()} + fields, value);
+    loading_ = wasLoading;
+}
+
+void DesignerWindow::editRichText() {
+    Object* o = selectedObject();
+    if (!o || o->kind != ObjectKind::RichText) return;
+    QStringList references;
+    for (const QString& name : report_.dataSetNames())
+        for (const QString& f : report_.dataSet(name)->fieldNames())
+            references << QStringLiteral("[%1.%2]").arg(name, f);
+    RichTextDialog d(o->text, Layout::font(o->font), references, this);
+    if (d.exec() != QDialog::Accepted) return;
+    const QString html = d.html();
+    change(QStringLiteral("编辑格式文本"), 0, [&] { selectedObject()->text = html; });
 }
 
 void DesignerWindow::fillFieldTree() {
@@ -528,8 +656,9 @@ void DesignerWindow::loadProperties() {
     Band* b = selectedBand();
     const bool band = b && !o;
     auto show = [this](QWidget* w, bool on) { form_->setRowVisible(w, on); };
-    const bool text = o && (o->isTextual() || o->kind == ObjectKind::CheckBox);
-    const bool hasSource = o && o->kind != ObjectKind::Line && o->kind != ObjectKind::Rectangle;
+    const bool text = o && o->hasFont();
+    const bool hasSource = o && o->kind != ObjectKind::Line && o->kind != ObjectKind::Rectangle &&
+                           o->kind != ObjectKind::RichText;
     show(edName_, o);
     show(edText_, hasSource);
     show(spBandHeight_, band);
@@ -540,7 +669,8 @@ void DesignerWindow::loadProperties() {
                                                       findChild<QWidget*>(QStringLiteral("fontStyle")),
                                                       cbAlign_, cbVAlign_, chkWordWrap_, chkStretch_})
         show(w, text);
-    show(cbFormat_, o && o->kind == ObjectKind::Memo);
+    show(cbFormat_, o && (o->kind == ObjectKind::Memo || o->kind == ObjectKind::Crosstab ||
+                          o->kind == ObjectKind::RichText));
     show(spAngle_, o && o->kind == ObjectKind::Memo);
     show(findChild<QWidget*>(QStringLiteral("frameSides")),
          o && o->kind != ObjectKind::Line && o->kind != ObjectKind::Rectangle);
@@ -548,6 +678,32 @@ void DesignerWindow::loadProperties() {
     show(cbDirection_, o && o->kind == ObjectKind::Line);
     show(cbBarcode_, o && o->kind == ObjectKind::Barcode);
     show(btnPicture_, o && o->kind == ObjectKind::Picture);
+    const bool chart = o && o->kind == ObjectKind::Chart;
+    const bool crosstab = o && o->kind == ObjectKind::Crosstab;
+    show(btnRichText_, o && o->kind == ObjectKind::RichText);
+    show(cbChartType_, chart);
+    show(cbSource_, chart || crosstab);
+    show(cbValueField_, chart || crosstab);
+    show(cbLabelField_, chart);
+    show(edChartValues_, chart);
+    show(edChartLabels_, chart);
+    show(cbRowField_, crosstab);
+    show(cbColumnField_, crosstab);
+    show(chkTotals_, crosstab);
+    if (chart || crosstab) {
+        const QString source = chart ? o->chart.dataSet : o->crosstab.dataSet;
+        setItems(cbSource_, QStringList{QString()} + report_.dataSetNames(), source);
+        fillFieldBoxes();
+    }
+    if (chart) {
+        cbChartType_->setCurrentIndex(int(o->chart.type));
+        QStringList values;
+        for (double v : o->chart.values)
+            values << QString::number(v);
+        if (!edChartValues_->hasFocus()) edChartValues_->setText(values.join(QLatin1Char(';')));
+        if (!edChartLabels_->hasFocus()) edChartLabels_->setText(o->chart.labels.join(QLatin1Char(';')));
+    }
+    if (crosstab) chkTotals_->setChecked(o->crosstab.totals);
 
     if (o)
         lbKind_->setText(format::objectCaption(o->kind));
@@ -626,6 +782,15 @@ void DesignerWindow::addObject(ObjectKind kind) {
         case ObjectKind::CheckBox:
             size = {5, 5};
             break;
+        case ObjectKind::Chart:
+            size = {80, 50};
+            break;
+        case ObjectKind::Crosstab:
+            size = {100, 20};
+            break;
+        case ObjectKind::RichText:
+            size = {60, 15};
+            break;
         default:
             break;
         }
@@ -659,7 +824,8 @@ void DesignerWindow::deleteSelection() {
 
 void DesignerWindow::insertField(const QString& reference) {
     Object* o = selectedObject();
-    if (o && o->kind != ObjectKind::Line && o->kind != ObjectKind::Rectangle) {
+    if (o && o->kind != ObjectKind::Line && o->kind != ObjectKind::Rectangle &&
+        o->kind != ObjectKind::RichText) {
         ownStep_ = true;                     // not merged with typing before it
         edText_->insertPlainText(reference); // applied through the text box's change
         edText_->setFocus();
@@ -703,6 +869,7 @@ void DesignerWindow::acPageSetupExecute() {
 }
 
 bool DesignerWindow::save() {
+    if (saveMode_ == DesignSave::Caller) return false;
     bool ok = false;
     if (report_.hasSource()) {
         ok = report_.saveToSource(this);
@@ -718,7 +885,7 @@ bool DesignerWindow::save() {
 }
 
 bool DesignerWindow::confirmClose() {
-    if (!isModified()) return true;
+    if (!isModified() || saveMode_ == DesignSave::Caller) return true;
     switch (dialogs::warningYesNoCancel(QStringLiteral("模板已经修改，是否保存修改？"), this)) {
     case dialogs::Button::Yes:
         return save();

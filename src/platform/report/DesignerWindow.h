@@ -37,7 +37,8 @@ struct Selection {
 class DesignerWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit DesignerWindow(Report& report, QWidget* parent = nullptr);
+    explicit DesignerWindow(Report& report, QWidget* parent = nullptr,
+                            DesignSave saveMode = DesignSave::Source);
     ~DesignerWindow() override;
 
     bool isChanged() const;  // the template differs from what the designer got
@@ -74,6 +75,8 @@ private:
     void acPreviewExecute();
     void acPageSetupExecute();
     void loadPicture();
+    void editRichText();
+    void fillFieldBoxes(); // the field boxes of the chosen data set
     bool confirmClose();
     void applyObject(int property, const std::function<void(Object&)>& f);
     void applyBand(int property, const std::function<void(Band&)>& f);
@@ -88,6 +91,7 @@ private:
     QByteArray initial_;   // the template as the designer got it
     bool loading_ = false; // the property panel is being filled from the template
     bool ownStep_ = false; // the next property change is a step of its own
+    DesignSave saveMode_;
 
     QLabel* lbKind_;
     QLineEdit* edName_;
@@ -99,6 +103,10 @@ private:
     QCheckBox *chkBold_, *chkItalic_, *chkUnderline_, *chkWordWrap_, *chkStretch_;
     QCheckBox *chkFrameLeft_, *chkFrameTop_, *chkFrameRight_, *chkFrameBottom_;
     QPushButton* btnPicture_;
+    QPushButton* btnRichText_;
+    QComboBox *cbChartType_, *cbSource_, *cbValueField_, *cbLabelField_, *cbRowField_, *cbColumnField_;
+    QLineEdit *edChartValues_, *edChartLabels_;
+    QCheckBox* chkTotals_;
 };
 
 // The page as the designer draws it: bands one under another, each under a strip

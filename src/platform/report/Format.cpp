@@ -18,6 +18,7 @@ const QString kFormatName = QStringLiteral("delivery-report-template");
 constexpr qsizetype kMaxBytes = 32 * 1024 * 1024;
 constexpr int kMaxObjects = 5000;
 constexpr int kMaxText = 100000;
+constexpr int kMaxChartValues = 1000;
 
 struct Name {
     const char* text;
@@ -30,10 +31,13 @@ const Name kBandNames[] = {
     {"masterData", int(BandKind::MasterData)},       {"groupFooter", int(BandKind::GroupFooter)},
     {"reportSummary", int(BandKind::ReportSummary)}, {"pageFooter", int(BandKind::PageFooter)}};
 const Name kObjectNames[] = {
-    {"memo", int(ObjectKind::Memo)},        {"picture", int(ObjectKind::Picture)},
-    {"line", int(ObjectKind::Line)},        {"rectangle", int(ObjectKind::Rectangle)},
-    {"money", int(ObjectKind::Money)},      {"barcode", int(ObjectKind::Barcode)},
-    {"checkBox", int(ObjectKind::CheckBox)}};
+    {"memo", int(ObjectKind::Memo)},         {"picture", int(ObjectKind::Picture)},
+    {"line", int(ObjectKind::Line)},         {"rectangle", int(ObjectKind::Rectangle)},
+    {"money", int(ObjectKind::Money)},       {"barcode", int(ObjectKind::Barcode)},
+    {"checkBox", int(ObjectKind::CheckBox)}, {"chart", int(ObjectKind::Chart)},
+    {"crosstab", int(ObjectKind::Crosstab)}, {"richText", int(ObjectKind::RichText)}};
+const Name kChartNames[] = {
+    {"bar", int(ChartType::Bar)}, {"line", int(ChartType::Line)}, {"pie", int(ChartType::Pie)}};
 const Name kAlignNames[] = {
     {"left", int(HAlign::Left)}, {"center", int(HAlign::Center)}, {"right", int(HAlign::Right)}};
 const Name kVAlignNames[] = {
@@ -71,7 +75,7 @@ QJsonObject objectJson(const Object& o) {
     j[QStringLiteral("rect")] = rectJson(o.rect);
     if (!o.text.isEmpty()) j[QStringLiteral("text")] = o.text;
     const FontSpec def;
-    if (o.isTextual() || o.kind == ObjectKind::CheckBox) {
+    if (o.hasFont()) {
         QJsonObject f;
         f[QStringLiteral("family")] = o.font.family;
         f[QStringLiteral("size")] = o.font.size;
@@ -99,6 +103,31 @@ QJsonObject objectJson(const Object& o) {
     if (o.kind == ObjectKind::Line)
         j[QStringLiteral("direction")] = nameOf(kDirectionNames, int(o.direction));
     if (o.kind == ObjectKind::Barcode) j[QStringLiteral("barcode")] = nameOf(kBarcodeNames, int(o.barcode));
+    if (o.kind == ObjectKind::Chart) {
+        QJsonObject c;
+        c[QStringLiteral("type")] = nameOf(kChartNames, int(o.chart.type));
+        if (!o.chart.dataSet.isEmpty()) c[QStringLiteral("dataSet")] = o.chart.dataSet;
+        if (!o.chart.valueField.isEmpty()) c[QStringLiteral("value")] = o.chart.valueField;
+        if (!o.chart.labelField.isEmpty()) c[QStringLiteral("label")] = o.chart.labelField;
+        if (!o.chart.values.empty()) {
+            QJsonArray values;
+            for (double v : o.chart.values)
+                values.append(v);
+            c[QStringLiteral("values")] = values;
+        }
+        if (!o.chart.labels.isEmpty())
+            c[QStringLiteral("labels")] = QJsonArray::fromStringList(o.chart.labels);
+        j[QStringLiteral("chart")] = c;
+    }
+    if (o.kind == ObjectKind::Crosstab) {
+        QJsonObject x;
+        x[QStringLiteral("dataSet")] = o.crosstab.dataSet;
+        x[QStringLiteral("row")] = o.crosstab.rowField;
+        x[QStringLiteral("column")] = o.crosstab.columnField;
+        if (!o.crosstab.valueField.isEmpty()) x[QStringLiteral("value")] = o.crosstab.valueField;
+        if (!o.crosstab.totals) x[QStringLiteral("totals")] = false;
+        j[QStringLiteral("crosstab")] = x;
+    }
     if (o.kind == ObjectKind::Picture) {
         if (!o.keepAspect) j[QStringLiteral("keepAspect")] = false;
         if (!o.pictureData.isEmpty())
@@ -169,6 +198,42 @@ public:
         return true;
     }
 
+    bool chart(const QJsonObject& parent, ChartSpec& out) {
+        const QJsonValue v = parent.value(QStringLiteral("chart"));
+        if (v.isUndefined()) return true;
+        if (!v.isObject()) return fail(QStringLiteral("模板中的图表设置无效"));
+        const QJsonObject j = v.toObject();
+        if (!choice(j, "type", kChartNames, out.type) || !text(j, "dataSet", out.dataSet) ||
+            !text(j, "value", out.valueField) || !text(j, "label", out.labelField))
+            return false;
+        const QJsonValue values = j.value(QStringLiteral("values"));
+        const QJsonValue labels = j.value(QStringLiteral("labels"));
+        if ((!values.isUndefined() && !values.isArray()) || (!labels.isUndefined() && !labels.isArray()) ||
+            values.toArray().size() > kMaxChartValues || labels.toArray().size() > kMaxChartValues)
+            return fail(QStringLiteral("模板中的图表设置无效"));
+        for (const QJsonValue& n : values.toArray()) {
+            if (!n.isDouble() || !std::isfinite(n.toDouble()))
+                return fail(QStringLiteral("模板中的图表设置无效"));
+            out.values.push_back(n.toDouble());
+        }
+        for (const QJsonValue& t : labels.toArray()) {
+            if (!t.isString() || t.toString().size() > kMaxText)
+                return fail(QStringLiteral("模板中的图表设置无效"));
+            out.labels << t.toString();
+        }
+        return true;
+    }
+
+    bool crosstab(const QJsonObject& parent, CrosstabSpec& out) {
+        const QJsonValue v = parent.value(QStringLiteral("crosstab"));
+        if (v.isUndefined()) return true;
+        if (!v.isObject()) return fail(QStringLiteral("模板中的交叉表设置无效"));
+        const QJsonObject j = v.toObject();
+        return text(j, "dataSet", out.dataSet) && text(j, "row", out.rowField) &&
+               text(j, "column", out.columnField) && text(j, "value", out.valueField) &&
+               flag(j, "totals", out.totals);
+    }
+
     bool object(const QJsonValue& value, Band& band) {
         if (!value.isObject()) return fail(QStringLiteral("模板数据不完整"));
         const QJsonObject j = value.toObject();
@@ -195,6 +260,7 @@ public:
             !choice(j, "barcode", kBarcodeNames, o->barcode) || !flag(j, "keepAspect", o->keepAspect) ||
             !text(j, "picture", picture))
             return false;
+        if (!chart(j, o->chart) || !crosstab(j, o->crosstab)) return false;
         if (!color.isEmpty()) {
             o->color = QColor::fromString(color);
             if (!o->color.isValid()) return fail(QStringLiteral("模板中的颜色无效"));
@@ -302,6 +368,12 @@ QString objectCaption(ObjectKind k) {
         return QStringLiteral("条码");
     case ObjectKind::CheckBox:
         return QStringLiteral("复选框");
+    case ObjectKind::Chart:
+        return QStringLiteral("图表");
+    case ObjectKind::Crosstab:
+        return QStringLiteral("交叉表");
+    case ObjectKind::RichText:
+        return QStringLiteral("格式文本");
     }
     return {};
 }

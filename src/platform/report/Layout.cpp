@@ -4,7 +4,10 @@
 #include "db/DataSet.h"
 #include "image/Jpeg.h"
 #include "report/Barcode.h"
+#include "report/Chart.h"
 #include "report/ChineseMoney.h"
+#include "report/Crosstab.h"
+#include "report/RichText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -189,11 +192,31 @@ QString Evaluator::evaluate(const QString& body, const QString& memoFormat, cons
     return db::Field::format(stored, kind, format.isEmpty() ? ref.field->displayFormat : format);
 }
 
-QString Evaluator::expand(const QString& text, const QString& format, const Context& c) {
+QString Evaluator::expand(const QString& text, const QString& format, const Context& c, bool html) {
     if (!text.contains(QLatin1Char('['))) return text;
     QString out;
-    for (const Piece& p : split(text))
-        out += p.ref ? evaluate(p.text, format, c, nullptr, nullptr) : p.text;
+    for (const Piece& p : split(text)) {
+        if (!p.ref) {
+            out += p.text;
+            continue;
+        }
+        const QString value = evaluate(p.text, format, c, nullptr, nullptr);
+        out += html ? value.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br/>")) : value;
+    }
+    return out;
+}
+
+Evaluator::Rows Evaluator::rows(const QString& dataSetName, const Context& c) {
+    Rows out;
+    db::DataSet* ds = report_.dataSet(dataSetName.trimmed());
+    if (!ds || !ds->isActive()) return out;
+    out.ds = ds;
+    if (ds == main_) {
+        out.first = std::max(0, c.first);
+        out.last = std::min(c.last, ds->recordCount() - 1);
+    } else {
+        out.last = ds->recordCount() - 1;
+    }
     return out;
 }
 
@@ -225,26 +248,92 @@ double Layout::bandHeight(Band& b, const Context& c) {
     double h = b.height;
     for (auto& o : b.objects) {
         report_.raiseBeforePrint(*o);
-        if (!o->stretch || !o->isTextual()) continue;
-        QString text = eval_.expand(o->text, o->format, c);
-        if (o->kind == ObjectKind::Money) {
-            bool ok = false;
-            const double v = toNumber(eval_.singleValue(o->text, c), text, &ok);
-            text = ok ? chineseMoney(v) : QString();
-        }
-        const QImage& dev = measureDevice();
-        const double pxPerMm = dev.logicalDpiX() / 25.4;
-        const QFontMetricsF fm(font(o->font), &dev);
-        const double width = (o->rect.width() - 2 * kTextPaddingMm) * pxPerMm;
-        double needed;
-        // One line of text is the common case and far cheaper to measure.
-        if (!text.contains(QLatin1Char('\n')) && (!o->wordWrap || fm.horizontalAdvance(text) <= width))
-            needed = fm.height();
-        else
-            needed = fm.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e7), alignFlags(*o), text).height();
-        h = std::max(h, o->rect.top() + needed / pxPerMm + 2 * kTextPaddingMm);
+        if (o->stretch && o->canStretch()) h = std::max(h, o->rect.top() + contentHeight(*o, c));
     }
     return h;
+}
+
+double Layout::contentHeight(Object& o, const Context& c) {
+    if (o.kind == ObjectKind::RichText) return richTextHeight(richText(o, c), font(o.font), o.rect.width());
+    if (o.kind == ObjectKind::Crosstab)
+        return double(crosstabCells(o, c).size()) * crosstabRowHeight(font(o.font));
+    QString text = eval_.expand(o.text, o.format, c);
+    if (o.kind == ObjectKind::Money) {
+        bool ok = false;
+        const double v = toNumber(eval_.singleValue(o.text, c), text, &ok);
+        text = ok ? chineseMoney(v) : QString();
+    }
+    const QImage& dev = measureDevice();
+    const double pxPerMm = dev.logicalDpiX() / 25.4;
+    const QFontMetricsF fm(font(o.font), &dev);
+    const double width = (o.rect.width() - 2 * kTextPaddingMm) * pxPerMm;
+    double needed;
+    // One line of text is the common case and far cheaper to measure.
+    if (!text.contains(QLatin1Char('\n')) && (!o.wordWrap || fm.horizontalAdvance(text) <= width))
+        needed = fm.height();
+    else
+        needed = fm.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e7), alignFlags(o), text).height();
+    return needed / pxPerMm + 2 * kTextPaddingMm;
+}
+
+Layout::ChartValues Layout::chartValues(const Object& o, const Context& c) {
+    ChartValues out;
+    const ChartSpec& spec = o.chart;
+    if (spec.dataSet.trimmed().isEmpty()) {
+        out.values = spec.values;
+        out.labels = spec.labels;
+        return out;
+    }
+    const Evaluator::Rows rows = eval_.rows(spec.dataSet, c);
+    if (!rows.ds) return out;
+    const db::Field* value = rows.ds->findField(spec.valueField.trimmed());
+    const db::Field* label =
+        spec.labelField.trimmed().isEmpty() ? nullptr : rows.ds->findField(spec.labelField.trimmed());
+    if (!value || !value->isBound()) return out;
+    for (int r = rows.first; r <= rows.last; ++r) {
+        out.values.push_back(rows.ds->valueAt(r, value->index()).toDouble());
+        if (label && label->isBound())
+            out.labels << db::Field::format(rows.ds->valueAt(r, label->index()), label->kind(),
+                                            label->displayFormat);
+    }
+    return out;
+}
+
+QList<QStringList> Layout::crosstabCells(const Object& o, const Context& c) {
+    const Evaluator::Rows rows = eval_.rows(o.crosstab.dataSet, c);
+    const CrosstabTable table =
+        rows.ds ? buildCrosstab(*rows.ds, rows.first, rows.last, o.crosstab) : CrosstabTable();
+    return crosstabTexts(table, eval_.expand(o.text, {}, c), o.format, o.crosstab.totals);
+}
+
+QString Layout::richText(const Object& o, const Context& c) {
+    return eval_.expand(o.text, o.format, c, true);
+}
+
+QStringList Layout::objectTexts(Object& o, const Context& c) {
+    switch (o.kind) {
+    case ObjectKind::Memo:
+        return {eval_.expand(o.text, o.format, c)};
+    case ObjectKind::Money: {
+        bool ok = false;
+        const double v = toNumber(eval_.singleValue(o.text, c), eval_.expand(o.text, {}, c), &ok);
+        return ok ? QStringList{chineseMoney(v)} : QStringList();
+    }
+    case ObjectKind::RichText:
+        return {richTextPlain(richText(o, c))};
+    case ObjectKind::Chart: {
+        const QString title = eval_.expand(o.text, {}, c);
+        return title.isEmpty() ? QStringList() : QStringList{title};
+    }
+    case ObjectKind::Crosstab: {
+        QStringList out;
+        for (const QStringList& row : crosstabCells(o, c))
+            out << row.join(QLatin1Char('\t'));
+        return out;
+    }
+    default:
+        return {};
+    }
 }
 
 std::unique_ptr<Prepared> Layout::prepare() {
@@ -499,6 +588,40 @@ void Layout::drawObject(Object& o, const QRectF& r, QPainter& painter, double px
         drawFrame(o.frame);
         break;
     }
+    case ObjectKind::Chart: {
+        ChartValues v = chartValues(o, c);
+        // The designer shows a data-bound chart with made-up values.
+        if (design_ && !o.chart.dataSet.trimmed().isEmpty()) {
+            v.values = {3, 5, 2, 4};
+            v.labels = QStringList{o.chart.labelField, o.chart.valueField, o.chart.dataSet, QString()};
+        }
+        drawChart(painter, r, o.chart.type, v.values, v.labels,
+                  design_ ? o.text : eval_.expand(o.text, {}, c), font(o.font), o.color, pxPerMm);
+        drawFrame(o.frame);
+        break;
+    }
+    case ObjectKind::Crosstab: {
+        QList<QStringList> cells;
+        if (design_) {
+            const CrosstabSpec& x = o.crosstab;
+            cells = {{o.text, x.columnField, QStringLiteral("合计")},
+                     {x.rowField, x.valueField.isEmpty() ? QStringLiteral("计数") : x.valueField, QString()}};
+            if (x.totals)
+                cells << QStringList{QStringLiteral("合计"), QString(), QString()};
+            else
+                for (QStringList& row : cells)
+                    row.removeLast();
+        } else {
+            cells = crosstabCells(o, c);
+        }
+        drawCrosstab(painter, r, cells, font(o.font), o.color, o.frameWidth * pxPerMm, pxPerMm);
+        drawFrame(o.frame);
+        break;
+    }
+    case ObjectKind::RichText:
+        drawRichText(painter, r, design_ ? o.text : richText(o, c), font(o.font), pxPerMm);
+        drawFrame(o.frame);
+        break;
     }
 }
 
@@ -508,15 +631,19 @@ void Layout::drawDesign(Object& o, const QRectF& rect, QPainter& painter, double
     design_ = false;
 }
 
+QRectF Layout::objectRect(const Placed& placed, const Object& o) const {
+    QRectF mmRect = o.rect.translated(report_.page().contentRect().left(), placed.y);
+    if (o.stretch && o.canStretch()) mmRect.setBottom(placed.y + placed.height);
+    return mmRect;
+}
+
 void Layout::render(const Prepared& p, int pageIndex, QPainter& painter, double pxPerMm) {
     if (pageIndex < 0 || pageIndex >= int(p.pages.size())) return;
-    const QRectF content = report_.page().contentRect();
     for (const Placed& placed : p.pages[size_t(pageIndex)].items) {
         const Context c = context(p, pageIndex, placed);
         for (auto& o : placed.band->objects) {
             report_.raiseBeforePrint(*o);
-            QRectF mmRect = o->rect.translated(content.left(), placed.y);
-            if (o->stretch && o->isTextual()) mmRect.setBottom(placed.y + placed.height);
+            const QRectF mmRect = objectRect(placed, *o);
             const QRectF r(mmRect.x() * pxPerMm, mmRect.y() * pxPerMm, mmRect.width() * pxPerMm,
                            mmRect.height() * pxPerMm);
             drawObject(*o, r, painter, pxPerMm, c);
@@ -530,14 +657,8 @@ QStringList Layout::texts(const Prepared& p, int pageIndex) {
     for (const Placed& placed : p.pages[size_t(pageIndex)].items) {
         const Context c = context(p, pageIndex, placed);
         for (auto& o : placed.band->objects) {
-            if (o->kind == ObjectKind::Memo) {
-                report_.raiseBeforePrint(*o);
-                out << eval_.expand(o->text, o->format, c);
-            } else if (o->kind == ObjectKind::Money) {
-                bool ok = false;
-                const double v = toNumber(eval_.singleValue(o->text, c), eval_.expand(o->text, {}, c), &ok);
-                if (ok) out << chineseMoney(v);
-            }
+            report_.raiseBeforePrint(*o);
+            out += objectTexts(*o, c);
         }
     }
     return out;

@@ -53,9 +53,20 @@ class Evaluator {
 public:
     explicit Evaluator(Report& r);
 
-    QString expand(const QString& text, const QString& format, const Context& c);
+    // html: the values are escaped for an HTML text.
+    QString expand(const QString& text, const QString& format, const Context& c, bool html = false);
     // The value when the text is exactly one reference (a number, date, bytes...).
     QVariant singleValue(const QString& text, const Context& c, bool* numeric = nullptr);
+
+    // The rows a data-bound object reads: of the main data set the context's rows
+    // (those an aggregate there sums), of another data set all rows; none when the
+    // data set is unknown or closed.
+    struct Rows {
+        db::DataSet* ds = nullptr;
+        int first = 0;
+        int last = -1;
+    };
+    Rows rows(const QString& dataSetName, const Context& c);
 
 private:
     struct Ref {
@@ -83,12 +94,32 @@ public:
     Evaluator& evaluator() { return eval_; }
     Context context(const Prepared& p, int pageIndex, const Placed& placed) const;
 
+    // Where an object of a placed band lies, in mm from the paper's top left corner.
+    QRectF objectRect(const Placed& placed, const Object& o) const;
+    // Draws one object of a placed band into a rectangle of device pixels.
+    void drawPlaced(Object& o, const QRectF& rectPx, QPainter& painter, double pxPerMm, const Context& c) {
+        drawObject(o, rectPx, painter, pxPerMm, c);
+    }
+
     static QFont font(const FontSpec& fs);
     // Draws an object as the designer shows it: texts as written, references and all.
     void drawDesign(Object& o, const QRectF& rect, QPainter& painter, double pxPerMm);
 
+    // What a chart, crosstab or rich text shows in a context.
+    struct ChartValues {
+        std::vector<double> values;
+        QStringList labels;
+    };
+    ChartValues chartValues(const Object& o, const Context& c);
+    QList<QStringList> crosstabCells(const Object& o, const Context& c);
+    QString richText(const Object& o, const Context& c);
+    // The texts an object prints, for finding and the table exports; crosstabs give
+    // one text a row, cells separated by tabs.
+    QStringList objectTexts(Object& o, const Context& c);
+
 private:
     double bandHeight(Band& b, const Context& c);
+    double contentHeight(Object& o, const Context& c); // mm the object needs, padding included
     void drawObject(Object& o, const QRectF& rect, QPainter& painter, double pxPerMm, const Context& c);
 
     Report& report_;

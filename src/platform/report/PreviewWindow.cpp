@@ -10,12 +10,14 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -121,10 +123,35 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : QDialog(parent),
             &PreviewWindow::acLoadExecute);
     connect(add("acSave", QStringLiteral("保存"), QKeySequence::Save), &QAction::triggered, this,
             &PreviewWindow::acSaveExecute);
-    connect(add("acExportPdf", QStringLiteral("导出PDF"), {}), &QAction::triggered, this,
-            &PreviewWindow::acExportPdfExecute);
-    connect(add("acExportExcel", QStringLiteral("导出Excel"), {}), &QAction::triggered, this,
-            &PreviewWindow::acExportExcelExecute);
+    struct Export {
+        const char* name;
+        const char* caption;
+        const char* filter;
+        const char* suffix;
+        bool (Report::*write)(const QString&, QWidget*);
+    };
+    const Export exports[] = {
+        {"acExportPdf", "导出PDF", "PDF文件(*.pdf)|*.pdf", "pdf", &Report::exportPdf},
+        {"acExportExcel", "导出Excel", "Excel文件(*.xlsx)|*.xlsx", "xlsx", &Report::exportExcel},
+        {"acExportHtml", "导出HTML", "网页文件(*.html)|*.html;*.htm", "html", &Report::exportHtml},
+        {"acExportJpeg", "导出JPEG图片", "JPEG图片(*.jpg)|*.jpg;*.jpeg", "jpg", &Report::exportJpeg},
+        {"acExportBmp", "导出BMP图片", "BMP图片(*.bmp)|*.bmp", "bmp", &Report::exportBmp},
+        {"acExportCsv", "导出CSV", "CSV文件(*.csv)|*.csv", "csv", &Report::exportCsv}};
+    auto* exportMenu = new QMenu(this);
+    for (const Export& e : exports) {
+        QAction* a = addAction(e.name, QString::fromUtf8(e.caption), {});
+        exportMenu->addAction(a);
+        connect(a, &QAction::triggered, this, [this, e] {
+            exportTo(QString::fromUtf8(e.caption), QString::fromUtf8(e.filter), QString::fromLatin1(e.suffix),
+                     e.write);
+        });
+    }
+    auto* btnExport = new QToolButton(this);
+    btnExport->setObjectName(QStringLiteral("btnExport"));
+    btnExport->setText(QStringLiteral("导出"));
+    btnExport->setMenu(exportMenu);
+    btnExport->setPopupMode(QToolButton::InstantPopup);
+    bar->addWidget(btnExport);
     bar->addSeparator();
     connect(add("acExit", QStringLiteral("退出"), {}), &QAction::triggered, this, &QDialog::reject);
 
@@ -252,21 +279,12 @@ void PreviewWindow::acSaveExecute() {
     if (report_.saveToFile(name, this)) lbStatus_->setText(QStringLiteral("模板已保存到 %1").arg(name));
 }
 
-void PreviewWindow::acExportPdfExecute() {
-    const QString name = dialogs::saveFileName(
-        this, QStringLiteral("导出PDF"), QStringLiteral("PDF文件(*.pdf)|*.pdf"), {}, QStringLiteral("pdf"));
+void PreviewWindow::exportTo(const QString& caption, const QString& filter, const QString& suffix,
+                             bool (Report::*write)(const QString&, QWidget*)) {
+    const QString name = dialogs::saveFileName(this, caption, filter, {}, suffix);
     if (name.isEmpty()) return;
-    if (report_.exportPdf(name, this)) lbStatus_->setText(QStringLiteral("已导出到 %1").arg(name));
-    rebuild();
-}
-
-void PreviewWindow::acExportExcelExecute() {
-    const QString name =
-        dialogs::saveFileName(this, QStringLiteral("导出Excel"), QStringLiteral("Excel文件(*.xlsx)|*.xlsx"),
-                              {}, QStringLiteral("xlsx"));
-    if (name.isEmpty()) return;
-    if (report_.exportExcel(name, this)) lbStatus_->setText(QStringLiteral("已导出到 %1").arg(name));
-    rebuild();
+    if ((report_.*write)(name, this)) lbStatus_->setText(QStringLiteral("已导出到 %1").arg(name));
+    rebuild(); // exporting prepared the report again
 }
 
 void PreviewWindow::acFindExecute() {

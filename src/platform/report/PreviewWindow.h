@@ -19,7 +19,7 @@ class PageView;
 
 // The preview of a prepared report: one page at a time, opened at a whole page,
 // with zoom, page navigation, printing, page setup, template load and save, find,
-// and export to PDF and Excel. Controls carry object names (acPrint, acNext,
+// and export to PDF, Excel, HTML, JPEG, BMP and CSV. Controls carry object names (acPrint, acNext,
 // spPage, edFind, ...) for tests.
 class PreviewWindow : public QDialog {
     Q_OBJECT
@@ -48,8 +48,8 @@ private:
     void acPageSetupExecute();
     void acLoadExecute();
     void acSaveExecute();
-    void acExportPdfExecute();
-    void acExportExcelExecute();
+    void exportTo(const QString& caption, const QString& filter, const QString& suffix,
+                  bool (Report::*write)(const QString&, QWidget*));
     void acFindExecute();
     QAction* addAction(const char* name, const QString& caption, const QKeySequence& key);
 

@@ -3,15 +3,14 @@
 #include "db/DataSet.h"
 #include "excel/Xlsx.h"
 #include "image/Jpeg.h"
-#include "report/ChineseMoney.h"
 #include "report/DesignerWindow.h"
+#include "report/Export.h"
 #include "report/Layout.h"
 #include "report/PreviewWindow.h"
 #include "ui/Dialogs.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -239,6 +238,22 @@ QStringList Report::dataSetNames() const {
 
 // --- Output ---------------------------------------------------------------------
 
+namespace {
+
+struct Unattended {
+    QString printFile;
+    int prints = 0;
+    std::function<void(PreviewWindow&)> preview;
+    std::function<void(DesignerWindow&)> design;
+};
+
+Unattended& unattended() {
+    static Unattended u;
+    return u;
+}
+
+} // namespace
+
 void Report::prepare() {
     prepared_.reset();
     prepared_ = Layout(*this).prepare();
@@ -282,14 +297,24 @@ bool Report::print(QPrinter& printer) {
     return painter.end();
 }
 
+bool Report::checkPrinter(QWidget* parent) {
+    if (!unattended().printFile.isEmpty() || !QPrinterInfo::defaultPrinter().isNull()) return true;
+    dialogs::error(
+        QStringLiteral("没有安装打印机，无法打印。\n请先在系统中添加一台打印机并把它设为默认打印机。"),
+        parent);
+    return false;
+}
+
 bool Report::print(QWidget* parent) {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        dialogs::error(
-            QStringLiteral("没有安装打印机，无法打印。\n请先在系统中添加一台打印机并把它设为默认打印机。"),
-            parent);
-        return false;
+    if (const QString file = unattended().printFile; !file.isEmpty()) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        ++unattended().prints;
+        return print(printer);
     }
+    if (!checkPrinter(parent)) return false;
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     QPrinter printer(info, QPrinter::HighResolution);
     if (print(printer)) return true;
     dialogs::error(QStringLiteral("打印失败：无法使用打印机 %1。").arg(info.printerName()), parent);
@@ -318,62 +343,16 @@ bool Report::exportPdf(const QString& fileName, QWidget* parent) {
 }
 
 bool Report::exportExcel(const QString& fileName, QWidget* parent) {
-    prepare();
-    Layout layout(*this);
-    // Texts become cells: each distinct left edge a column, each line of objects
-    // within a printed band a row. Headers and footers repeat on every page but are
-    // written once.
-    QMap<int, int> columns; // left edge in 0.5 mm -> column
-    auto key = [](const Object& o) { return int(std::lround(o.rect.left() * 2)); };
-    for (const auto& b : bands_)
-        for (const auto& o : b->objects)
-            if (o->isTextual()) columns.insert(key(*o), 0);
-    int n = 0;
-    for (auto it = columns.begin(); it != columns.end(); ++it)
-        it.value() = n++;
+    const std::vector<TableRow> table = exportTable(*this);
     try {
         excel::Workbook book(fileName);
-        int row = 0;
-        for (int p = 0; p < pageCount(); ++p) {
-            for (const Placed& placed : prepared_->pages[size_t(p)].items) {
-                const BandKind k = placed.band->kind;
-                if (k == BandKind::PageFooter ||
-                    (p > 0 && (k == BandKind::PageHeader || k == BandKind::ColumnHeader)))
-                    continue;
-                const Context c = layout.context(*prepared_, p, placed);
-                std::vector<Object*> objs;
-                for (auto& o : placed.band->objects)
-                    if (o->isTextual()) objs.push_back(o.get());
-                std::stable_sort(objs.begin(), objs.end(), [](Object* a, Object* b) {
-                    return std::lround(a->rect.top()) < std::lround(b->rect.top());
-                });
-                long lineTop = objs.empty() ? 0 : std::lround(objs.front()->rect.top());
-                for (Object* o : objs) {
-                    if (std::lround(o->rect.top()) != lineTop) {
-                        ++row;
-                        lineTop = std::lround(o->rect.top());
-                    }
-                    raiseBeforePrint(*o);
-                    const int col = columns.value(key(*o));
-                    bool numeric = false;
-                    const QVariant v = o->kind == ObjectKind::Memo
-                                           ? layout.evaluator().singleValue(o->text, c, &numeric)
-                                           : QVariant();
-                    if (numeric && !v.isNull())
-                        book.writeNumber(row, col, v.toDouble(), o->format);
-                    else {
-                        QString text = layout.evaluator().expand(o->text, o->format, c);
-                        if (o->kind == ObjectKind::Money) {
-                            bool ok = false;
-                            const double d = QString(text).remove(QLatin1Char(',')).toDouble(&ok);
-                            text = ok ? chineseMoney(d) : QString();
-                        }
-                        if (!text.isEmpty()) book.writeText(row, col, text);
-                    }
-                }
-                if (!objs.empty()) ++row;
+        for (size_t row = 0; row < table.size(); ++row)
+            for (const auto& [col, cell] : table[row]) {
+                if (cell.numeric)
+                    book.writeNumber(int(row), col, cell.number, cell.format);
+                else if (!cell.text.isEmpty())
+                    book.writeText(int(row), col, cell.text);
             }
-        }
         book.save();
         return true;
     } catch (const excel::WriteError& e) {
@@ -382,14 +361,45 @@ bool Report::exportExcel(const QString& fileName, QWidget* parent) {
     return false;
 }
 
+namespace testing {
+
+void setPrintFile(const QString& pdfFileName) {
+    unattended().printFile = pdfFileName;
+    unattended().prints = 0;
+}
+
+int printCount() {
+    return unattended().prints;
+}
+
+void setPreviewHandler(std::function<void(PreviewWindow&)> handler) {
+    unattended().preview = std::move(handler);
+}
+
+void setDesignHandler(std::function<void(DesignerWindow&)> handler) {
+    unattended().design = std::move(handler);
+}
+
+} // namespace testing
+
 void Report::showPreview(QWidget* parent) {
     PreviewWindow w(*this, parent);
+    if (unattended().preview) {
+        w.show();
+        unattended().preview(w);
+        return;
+    }
     w.exec();
 }
 
-bool Report::design(QWidget* parent) {
-    DesignerWindow w(*this, parent);
-    w.exec();
+bool Report::design(QWidget* parent, DesignSave save) {
+    DesignerWindow w(*this, parent, save);
+    if (unattended().design) {
+        w.show();
+        unattended().design(w);
+    } else {
+        w.exec();
+    }
     return w.isChanged();
 }
 

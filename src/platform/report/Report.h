@@ -39,11 +39,12 @@ enum class BandKind {
     PageFooter
 };
 
-enum class ObjectKind { Memo, Picture, Line, Rectangle, Money, Barcode, CheckBox };
+enum class ObjectKind { Memo, Picture, Line, Rectangle, Money, Barcode, CheckBox, Chart, Crosstab, RichText };
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 enum class LineDirection { Horizontal, Vertical, DiagonalDown, DiagonalUp };
 enum class BarcodeType { Code128, QrCode };
+enum class ChartType { Bar, Line, Pie };
 enum FrameSide { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
 
 // Objects and bands are measured in millimetres; the width and height calls for
@@ -60,6 +61,27 @@ struct FontSpec {
 
 class Band;
 
+// A chart draws one column of a data set's rows, named by another column; without a
+// data set it draws the values typed into the template.
+struct ChartSpec {
+    ChartType type = ChartType::Bar;
+    QString dataSet;
+    QString valueField;
+    QString labelField;
+    std::vector<double> values; // without a data set
+    QStringList labels;
+};
+
+// A crosstab sums a value column of a data set's rows by a row column down and a
+// column column across, with totals; without a value column it counts the rows.
+struct CrosstabSpec {
+    QString dataSet;
+    QString rowField;
+    QString columnField;
+    QString valueField;
+    bool totals = true;
+};
+
 class Object {
 public:
     explicit Object(ObjectKind kind) : kind(kind) {}
@@ -69,7 +91,8 @@ public:
     QRectF rect; // mm, relative to the band's top left corner inside the left margin
     // Memo: text with [references]; money, barcode and check box: the text whose
     // value they show; picture: a reference to a blob field, or empty for a
-    // picture of its own.
+    // picture of its own; rich text: HTML with [references]; chart: its title;
+    // crosstab: the caption of its top left cell.
     QString text;
     FontSpec font;
     QColor color = Qt::black;
@@ -86,6 +109,8 @@ public:
     bool keepAspect = true; // pictures keep their proportions
     QByteArray pictureData; // the picture's file bytes, kept for saving
     QImage picture;
+    ChartSpec chart;
+    CrosstabSpec crosstab;
 
     int width() const; // screen pixels
     int height() const;
@@ -97,6 +122,15 @@ public:
     bool loadPicture(const QString& fileName);
     void setPictureData(const QByteArray& bytes);
     bool isTextual() const { return kind == ObjectKind::Memo || kind == ObjectKind::Money; }
+    // Objects whose text is drawn in the object's font.
+    bool hasFont() const {
+        return isTextual() || kind == ObjectKind::CheckBox || kind == ObjectKind::RichText ||
+               kind == ObjectKind::Chart || kind == ObjectKind::Crosstab;
+    }
+    // Objects that may grow downwards with their content (and their band with them).
+    bool canStretch() const {
+        return isTextual() || kind == ObjectKind::RichText || kind == ObjectKind::Crosstab;
+    }
 };
 
 class Band {
@@ -125,6 +159,8 @@ struct PageSetup {
 };
 
 class Prepared;
+
+enum class DesignSave { Source, Caller };
 
 class Report {
 public:
@@ -202,11 +238,22 @@ public:
     // printer says so and returns false.
     bool print(QWidget* parent = nullptr);
     bool print(QPrinter& printer);
+    // Whether print(parent) has a printer to go to; says so when it has none.
+    static bool checkPrinter(QWidget* parent = nullptr);
+    // Exports of the prepared pages; each prepares first, and on failure shows a
+    // message and returns false. The formats: FORMAT.md, "Exports".
     bool exportPdf(const QString& fileName, QWidget* parent = nullptr);
     bool exportExcel(const QString& fileName, QWidget* parent = nullptr);
+    bool exportHtml(const QString& fileName, QWidget* parent = nullptr);
+    bool exportCsv(const QString& fileName, QWidget* parent = nullptr);
+    // One picture a page: the first page in the file named, later pages beside it
+    // with "_2", "_3", ... before the extension.
+    bool exportJpeg(const QString& fileName, QWidget* parent = nullptr);
+    bool exportBmp(const QString& fileName, QWidget* parent = nullptr);
     // Opens the designer on this report and returns when it is closed; true when
-    // the template was changed.
-    bool design(QWidget* parent = nullptr);
+    // the template was changed. With DesignSave::Caller the designer neither saves
+    // nor asks about saving: the caller stores the template afterwards.
+    bool design(QWidget* parent = nullptr, DesignSave save = DesignSave::Source);
 
     // Internal, shared with the format and layout code.
     std::vector<std::unique_ptr<Band>>& mutableBands() { return bands_; }
@@ -230,6 +277,21 @@ private:
     QString mainName_;
     std::unique_ptr<Prepared> prepared_;
 };
+
+class PreviewWindow;
+class DesignerWindow;
+
+// Unattended printing, previewing and designing for tests.
+namespace testing {
+// Each print without a dialog goes to this PDF file (replaced each time) instead of
+// the default printer; an empty name prints on the printer again.
+void setPrintFile(const QString& pdfFileName);
+int printCount(); // prints since the file was set
+// When set, showPreview() and design() open their window, hand it to the handler
+// and return when the handler does, instead of waiting for the user.
+void setPreviewHandler(std::function<void(PreviewWindow&)> handler);
+void setDesignHandler(std::function<void(DesignerWindow&)> handler);
+} // namespace testing
 
 // Reads and writes the template format (FORMAT.md). read() fills an empty report
 // or returns the reason in Chinese why the data is not a usable template.

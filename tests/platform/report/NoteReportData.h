@@ -3,9 +3,11 @@
 #include "common/TestDb.h"
 #include "db/Connection.h"
 #include "db/DataSet.h"
+#include "report/DefaultTemplates.h"
 #include "report/Report.h"
 
 #include <QTemporaryDir>
+#include <memory>
 #include <utility>
 
 // The note of the fixture report_note in a fresh database, with the three data sets
@@ -25,6 +27,15 @@ struct NoteReportData {
             ds->setSql(QString::fromLatin1(sql));
             ds->open();
         }
+    }
+
+    // The shipped delivery-note template over this note.
+    std::unique_ptr<report::Report> noteReport() {
+        auto r = std::make_unique<report::Report>();
+        r->loadFromBytes(report::defaultNoteTemplate());
+        r->setTitle(QStringLiteral("标准送货单"));
+        bind(*r);
+        return r;
     }
 
     void bind(report::Report& r) {

@@ -1,4 +1,5 @@
 #include "NoteReportData.h"
+#include "common/Pdf.h"
 #include "common/TestDb.h"
 #include "db/Connection.h"
 #include "db/DataSet.h"
@@ -24,25 +25,6 @@ using namespace report;
 namespace {
 
 const QString kLogo = QStringLiteral(TEST_FIXTURES_DIR "/report_logo.jpg");
-
-// The text of one page of a PDF, as pdftotext reads it.
-QString pdfPage(const QString& pdf, int page) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-             QString::number(page), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(30000);
-    const auto m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAll()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
 
 // What the delivery-note windows do before printing: the company name into
 // COMPANY (widened and raised when small) and the logo into Picture1.
@@ -124,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(r.pageCount(), 3);
         QCOMPARE(pdfPages(pdf), 3);
         for (int page = 1; page <= 3; ++page) {
-            const QString text = pdfPage(pdf, page);
+            const QString text = pdfText(pdf, page);
             QVERIFY2(text.contains(QStringLiteral("朗桥测试商贸有限公司")), qPrintable(text));
             QVERIFY(text.contains(QStringLiteral("SH202401-0001")));
             QVERIFY(text.contains(QStringLiteral("华东五金")));
@@ -136,10 +118,10 @@ private Q_SLOTS:
                 QCOMPARE(text.contains(QStringLiteral("货品%1").arg(line, 2, 10, QLatin1Char('0'))),
                          line > (page - 1) * 12 && line <= page * 12);
         }
-        const QString first = pdfPage(pdf, 1);
+        const QString first = pdfText(pdf, 1);
         QVERIFY(first.contains(
             QRegularExpression(QStringLiteral("货品01\\s.*箱\\s+1\\.00\\s+12\\.3500\\s+12\\.35"))));
-        const QString last = pdfPage(pdf, 3);
+        const QString last = pdfText(pdf, 3);
         QVERIFY(last.contains(QStringLiteral("叁仟肆佰零捌元陆角")));
         QVERIFY(last.contains(QStringLiteral("276.00")));
         QVERIFY(last.contains(QStringLiteral("3408.60")));
@@ -322,7 +304,7 @@ private Q_SLOTS:
         QCOMPARE(o->text, QStringLiteral("朗桥测试商贸有限公司"));
         QCOMPARE(o->width(), width);
         QCOMPARE(o->height(), height);
-        QVERIFY(pdfPage(pdf, 1).contains(QStringLiteral("朗桥测试商贸有限公司")));
+        QVERIFY(pdfText(pdf, 1).contains(QStringLiteral("朗桥测试商贸有限公司")));
     }
 
     void damagedInput_data() {
@@ -349,7 +331,7 @@ private Q_SLOTS:
             << QByteArray(good).replace("\"kind\": \"columnHeader\"", "\"kind\": \"pageHeader\"")
             << QStringLiteral("区域重复");
         QTest::newRow("unknown object")
-            << QByteArray(good).replace("\"kind\": \"money\"", "\"kind\": \"chart\"")
+            << QByteArray(good).replace("\"kind\": \"money\"", "\"kind\": \"oleObject\"")
             << QStringLiteral("未知的对象");
     }
     void damagedInput() {
@@ -463,7 +445,7 @@ private Q_SLOTS:
         const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
         printer.setOutputFileName(pdf);
         QVERIFY(r.print(printer));
-        QVERIFY(pdfPage(pdf, 1).contains(QStringLiteral("货品23")));
+        QVERIFY(pdfText(pdf, 1).contains(QStringLiteral("货品23")));
         if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("this machine has a printer");
         QVERIFY(!r.print(static_cast<QWidget*>(nullptr)));
         QVERIFY(dialogs::testing::lastText().contains(QStringLiteral("没有安装打印机")));

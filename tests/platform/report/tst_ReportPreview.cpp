@@ -54,10 +54,8 @@ private Q_SLOTS:
 
     void init() {
         dialogs::testing::clear();
-        report = std::make_unique<Report>();
-        QVERIFY(report->loadFromBytes(defaultNoteTemplate()));
-        report->setTitle(QStringLiteral("标准送货单"));
-        data.bind(*report);
+        report = data.noteReport();
+        QVERIFY(!report->isEmpty());
         w = std::make_unique<PreviewWindow>(*report);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
