@@ -86,6 +86,10 @@ QString contactLine() {
     return setting("Supplier/ContactLine");
 }
 
+QString templatesPage() {
+    return setting("Supplier/Templates");
+}
+
 QString homePage() {
     return page(QStringLiteral("/"));
 }

@@ -28,6 +28,7 @@ QString homePage();                // Supplier/Host: the supplier's web host, it
 QString page(const QString& path); // a page on that host, e.g. "/video.asp"
 QString forum();                   // Supplier/Forum
 QString chatLink();                // Supplier/ChatLink: the instant-messaging chat link
+QString templatesPage();           // Supplier/Templates: the page offering further note templates
 // Supplier/SupportChat with the query parameter groupname set to the group
 // ("售前咨询" or "技术支持"); empty when the setting is.
 QString supportChat(const QString& group);

@@ -1,0 +1,261 @@
+#include "PrintingTest.h"
+#include "data/mainmodule.h"
+#include "documents/NotePrinting.h"
+#include "documents/Templates.h"
+#include "report/DesignerWindow.h"
+#include "report/PreviewWindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QTest>
+
+using namespace report;
+
+Q_DECLARE_METATYPE(dialogs::Button)
+
+namespace {
+
+const QString kLogo = QStringLiteral(TEST_FIXTURES_DIR "/report_logo.jpg");
+
+// A4 upright with 8 mm lines: 40 lines take two pages, each with the sum of its
+// own lines at its foot; the totals in figures and words after the last line.
+QByteArray pagedTemplate() {
+    Report r;
+    r.page() = PageSetup{210, 297, 10, 10, 10, 10};
+    r.addBand(BandKind::PageHeader, 10).addMemo({0, 0, 190, 8}, QStringLiteral("单号：[rpt_master.fNO]"));
+    r.addBand(BandKind::MasterData, 8)
+        .addMemo({0, 0, 190, 8}, QStringLiteral("[LINE] [Rpt_Detail.FNAME] [Rpt_Detail.fMoney:0.00]"));
+    Band& sum = r.addBand(BandKind::ReportSummary, 16);
+    sum.addMemo({0, 0, 190, 8}, QStringLiteral("合计：[SUM(Rpt_Detail.fMoney):0.00]"));
+    sum.addObject(ObjectKind::Money, {0, 8, 190, 8}, QStringLiteral("[SUM(Rpt_Detail.fMoney)]"));
+    r.addBand(BandKind::PageFooter, 8)
+        .addMemo({0, 0, 190, 8}, QStringLiteral("本页小计：[SUM(Rpt_Detail.fMoney):0.00]"));
+    return r.saveToBytes();
+}
+
+} // namespace
+
+class TestNotePrinting : public QObject {
+    Q_OBJECT
+    std::unique_ptr<PrintingFixture> f;
+
+private Q_SLOTS:
+    void initTestCase() { dialogs::testing::enable(); }
+    void init() { f = std::make_unique<PrintingFixture>(); }
+    void cleanup() { f.reset(); }
+
+    // The shipped default template prints the note's number, customer, every line,
+    // the total and the amount in words, and the note is marked printed.
+    void printsTheNote() {
+        NoteSets note(1);
+        dialogs::testing::queueAnswer(dialogs::Button::Ok);
+        QVERIFY(PrintNote(note.master, note.detail, nullptr));
+        QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("您确定要打印吗!")});
+        QCOMPARE(testing::printCount(), 1);
+        QCOMPARE(f->state(1), QStringLiteral("已打印"));
+        QCOMPARE(f->state(2), QStringLiteral("未打印"));
+        QVERIFY(!note.master.isEditing());
+        const QString text = pdfText(f->pdf);
+        for (const char* expected :
+             {"朗桥测试商贸有限公司", "SH202403-0001", "华东五金", "15.05", "壹拾伍元零伍分"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        for (const char* line : {"P001\\s+螺丝\\s+M6\\s+盒\\s+2\\.00\\s+1\\.5000\\s+3\\.00",
+                                 "P002\\s+螺母\\s+M6\\s+盒\\s+10\\.00\\s+0\\.3500\\s+3\\.50",
+                                 "P003\\s+垫片\\s+M8\\s+包\\s+4\\.00\\s+2\\.1375\\s+8\\.55"})
+            QVERIFY2(text.contains(QRegularExpression(QString::fromUtf8(line))), line);
+    }
+
+    // Whatever stops a print leaves the note as it was and prints nothing.
+    void refusals_data() {
+        QTest::addColumn<QStringList>("setUp");
+        QTest::addColumn<dialogs::Button>("answer");
+        QTest::addColumn<QStringList>("messages"); // after the question
+        QTest::addColumn<bool>("editing");         // the note afterwards
+        const QString noLayout = QStringLiteral("insert into treportfile (fCode, fName, fType, fisdefault) "
+                                                "values ('000', '新模板', 0, 1)");
+        QTest::newRow("cancel") << QStringList() << dialogs::Button::Cancel << QStringList() << false;
+        QTest::newRow("no default") << QStringList{QStringLiteral("update treportfile set fisdefault = 0")}
+                                    << dialogs::Button::Ok
+                                    << QStringList{QStringLiteral("没有默认的打印模板")} << false;
+        QTest::newRow("default without layout")
+            << QStringList{noLayout} << dialogs::Button::Ok
+            << QStringList{QStringLiteral("“新模板”没有可打印的内容")} << false;
+        QTest::newRow("damaged default")
+            << QStringList{noLayout,
+                           QStringLiteral("update treportfile set fReport = x'7b22666f726d6174223a' "
+                                          "where fCode = '000'")}
+            << dialogs::Button::Ok
+            << QStringList{QStringLiteral("无法读取打印模板"), QStringLiteral("“新模板”没有可打印的内容")}
+            << false;
+        QTest::newRow("refused post")
+            << QStringList{QStringLiteral("create trigger refuse before update of Fstate on tsellout "
+                                          "begin select raise(abort, '不许改状态'); end")}
+            << dialogs::Button::Ok << QStringList{QStringLiteral("不许改状态")} << true;
+    }
+    void refusals() {
+        QFETCH(QStringList, setUp);
+        QFETCH(dialogs::Button, answer);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, editing);
+        for (const QString& sql : setUp)
+            f->db().execute(sql);
+        NoteSets note(1);
+        dialogs::testing::queueAnswer(answer);
+        QVERIFY(!PrintNote(note.master, note.detail, nullptr));
+        const QStringList shown = dialogs::testing::texts();
+        QCOMPARE(shown.size(), messages.size() + 1);
+        QCOMPARE(shown.first(), QStringLiteral("您确定要打印吗!"));
+        for (int i = 0; i < messages.size(); ++i)
+            QVERIFY2(shown[i + 1].contains(messages[i]), qPrintable(shown[i + 1]));
+        QCOMPARE(testing::printCount(), 0);
+        QVERIFY(!QFile::exists(f->pdf));
+        QCOMPARE(f->state(1), QStringLiteral("未打印"));
+        QCOMPARE(note.master.isEditing(), editing);
+    }
+
+    // Without any printer the note is not marked printed either.
+    void noPrinter() {
+        testing::setPrintFile({});
+        if (Report::checkPrinter()) QSKIP("this machine has a printer");
+        dialogs::testing::clear();
+        NoteSets note(1);
+        dialogs::testing::queueAnswer(dialogs::Button::Ok);
+        QVERIFY(!PrintNote(note.master, note.detail, nullptr));
+        QVERIFY(dialogs::testing::lastText().contains(QStringLiteral("没有安装打印机")));
+        QCOMPARE(f->state(1), QStringLiteral("未打印"));
+    }
+
+    // The default is the first flagged row in code order (codes compared without
+    // case), also among rows of another type.
+    void defaultIsSmallestFlaggedCode() {
+        f->clearDefaults();
+        f->addTemplate(QStringLiteral("B2"), markedTemplate(QStringLiteral("模板B2")), true);
+        f->addTemplate(QStringLiteral("b1"), markedTemplate(QStringLiteral("模板b1")), true, 1);
+        f->addTemplate(QStringLiteral("a0"), markedTemplate(QStringLiteral("模板a0")), false);
+        NoteSets note(2);
+        dialogs::testing::queueAnswer(dialogs::Button::Ok);
+        QVERIFY(PrintNote(note.master, note.detail, nullptr));
+        const QString text = pdfText(f->pdf);
+        QVERIFY2(text.contains(QStringLiteral("模板b1 SH202403-0002")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("模板B2")));
+    }
+
+    // 40 lines run over two pages; each page sums its own lines at its foot.
+    void fortyLinesOverTwoPages() {
+        f->clearDefaults();
+        f->addTemplate(QStringLiteral("P"), pagedTemplate(), true);
+        NoteSets note(2);
+        dialogs::testing::queueAnswer(dialogs::Button::Ok);
+        QVERIFY(PrintNote(note.master, note.detail, nullptr));
+        QCOMPARE(pdfPages(f->pdf), 2);
+        const QRegularExpression lineRe(QStringLiteral("(\\d+) 型材\\d+ ([\\d.]+)"));
+        int lines = 0;
+        for (int page = 1; page <= 2; ++page) {
+            const QString text = pdfText(f->pdf, page);
+            QVERIFY(text.contains(QStringLiteral("单号：SH202403-0002")));
+            double sum = 0;
+            for (auto it = lineRe.globalMatch(text); it.hasNext();) {
+                const auto m = it.next();
+                QCOMPARE(m.captured(1).toInt(), ++lines); // in order, none twice
+                sum += m.captured(2).toDouble();
+            }
+            QVERIFY2(text.contains(QStringLiteral("本页小计：%1").arg(sum, 0, 'f', 2)), qPrintable(text));
+            QCOMPARE(text.contains(QStringLiteral("合计：1025.00")), page == 2);
+            QCOMPARE(text.contains(QStringLiteral("壹仟零贰拾伍元整")), page == 2);
+        }
+        QCOMPARE(lines, 40);
+    }
+
+    // The preview changes nothing, also when the operator prints from it.
+    void previewChangesNothing() {
+        NoteSets note(1);
+        bool shown = false;
+        testing::setPreviewHandler([&](PreviewWindow& w) {
+            shown = true;
+            QVERIFY(w.find(QStringLiteral("垫片")));
+            w.findChild<QAction*>(QStringLiteral("acPrint"))->trigger();
+        });
+        PreviewNote(note.master, note.detail, nullptr);
+        QVERIFY(shown);
+        QCOMPARE(testing::printCount(), 1);
+        QCOMPARE(f->state(1), QStringLiteral("未打印"));
+        QVERIFY(!note.master.isEditing());
+    }
+
+    // Before printing COMPANY gets the trimmed company name and room when it is
+    // small; Picture1 gets the logo file of the program folder.
+    void companyAndLogo_data() {
+        QTest::addColumn<QSizeF>("size"); // mm
+        QTest::addColumn<QSize>("after"); // screen pixels
+        QTest::newRow("small") << QSizeF(20, 3) << QSize(350, 28);
+        QTest::newRow("narrow") << QSizeF(30, 10) << QSize(350, 38);
+        QTest::newRow("large") << QSizeF(120, 10) << QSize(454, 38);
+    }
+    void companyAndLogo() {
+        QFETCH(QSizeF, size);
+        QFETCH(QSize, after);
+        QVERIFY(QFile::copy(kLogo, AppDir + QStringLiteral("LOGO.jpg")));
+        NoteSets note(1);
+        NoteReport printer(DM->QCompanyInfo);
+        Band& b = printer.grpt.addBand(BandKind::PageHeader, 30);
+        b.addMemo(QRectF(QPointF(0, 0), size), QStringLiteral("公司"), QStringLiteral("COMPANY"));
+        b.addObject(ObjectKind::Picture, {0, 12, 20, 10}, {}, QStringLiteral("Picture1"));
+        printer.BindNote(&note.master, &note.detail);
+        printer.grpt.prepare();
+        const Object* company = printer.grpt.findObject(QStringLiteral("COMPANY"));
+        QCOMPARE(company->text, QStringLiteral("朗桥测试商贸有限公司"));
+        QCOMPARE(QSize(company->width(), company->height()), after);
+        QCOMPARE(printer.grpt.findObject(QStringLiteral("Picture1"))->picture.size(), QSize(48, 24));
+    }
+
+    // File templates under report/: the preview shows the window's rows, the
+    // designer saves back to the file; a missing file shows an empty preview.
+    void fileTemplates() {
+        QVERIFY(QDir(AppDir).mkpath(QStringLiteral("report")));
+        Report layout;
+        layout.addBand(BandKind::MasterData, 6)
+            .addMemo({0, 0, 100, 6}, QStringLiteral("[rmdb_detail.FNAME]"));
+        layout.addBand(BandKind::ReportSummary, 6)
+            .addMemo({0, 0, 100, 6}, QStringLiteral("[rmdb_COMPANY.fCompanyName]"));
+        QVERIFY(layout.saveToFile(AppDir + QStringLiteral("report/list.rmf")));
+        QCOMPARE(TemplateFilePath(QStringLiteral("list")), AppDir + QStringLiteral("report/list.rmf"));
+        NoteSets rows(2);
+        Report grpt;
+        BindTemplateRows(grpt, &rows.detail);
+        QStringList found;
+        auto collect = [&found](Report& r) {
+            return [&found, &r](PreviewWindow&) {
+                for (int p = 0; p < r.pageCount(); ++p)
+                    found += r.pageTexts(p);
+            };
+        };
+        testing::setPreviewHandler(collect(grpt));
+        PrintFromTemplate(grpt, QStringLiteral("list"), nullptr);
+        QVERIFY(found.contains(QStringLiteral("型材40")));
+        QVERIFY(found.join(QString()).contains(QStringLiteral("朗桥测试商贸有限公司")));
+
+        testing::setDesignHandler([](DesignerWindow& w) {
+            w.select(Selection{0, 0});
+            w.change(QStringLiteral("改"), 0,
+                     [&] { w.selectedObject()->text = QStringLiteral("[rmdb_detail.fcode]"); });
+            QVERIFY(w.save());
+            w.close();
+        });
+        DesignTemplate(grpt, QStringLiteral("list.rmf"), nullptr);
+        Report saved;
+        QVERIFY(saved.loadFromFile(AppDir + QStringLiteral("report/list.rmf")));
+        QCOMPARE(saved.bands()[0]->objects[0]->text, QStringLiteral("[rmdb_detail.fcode]"));
+
+        Report other;
+        BindTemplateRows(other, &rows.detail);
+        found.clear();
+        dialogs::testing::clear();
+        testing::setPreviewHandler(collect(other));
+        PrintFromTemplate(other, QStringLiteral("missing"), nullptr);
+        QVERIFY(found.join(QString()).isEmpty());
+        QVERIFY(dialogs::testing::texts().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestNotePrinting)
+#include "tst_NotePrinting.moc"
