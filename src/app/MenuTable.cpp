@@ -7,7 +7,12 @@
 #include "documents/PaymentCustomer.h"
 #include "masterdata/BaseArea.h"
 #include "masterdata/BaseCustomer.h"
+#include "masterdata/BaseProduct.h"
 #include "masterdata/BaseProductType.h"
+#include "masterdata/BaseUnits.h"
+#include "masterdata/basefkfs.h"
+#include "masterdata/baseshch.h"
+#include "masterdata/basewlgs.h"
 #include "reports/dzdfrm.h"
 #include "reports/fhmx.h"
 #include "reports/yjdfrm.h"
@@ -44,14 +49,14 @@ std::vector<MenuItemDef> buildItems() {
 
         {G::BaseInfo, "企业信息", "N14", K::Single, "frmBaseCompanyInfo", {}},
         {G::BaseInfo, "产品类别", "N23", K::Single, "frmBaseProductType", form(frmBaseProductType)},
-        {G::BaseInfo, "产品资料", "N7", K::Single, "frmBaseProduct", {}},
-        {G::BaseInfo, "计量单位", "N11", K::Single, "frmBaseUnits", {}},
+        {G::BaseInfo, "产品资料", "N7", K::Single, "frmBaseProduct", form(frmBaseProduct)},
+        {G::BaseInfo, "计量单位", "N11", K::Single, "frmBaseUnits", form(frmBaseUnits)},
         {G::BaseInfo, "区域资料", "N22", K::Single, "frmBaseArea", form(frmBaseArea)},
         {G::BaseInfo, "客户资料", "N12", K::Single, "frmBaseCustomer", form(frmBaseCustomer)},
         {G::BaseInfo, "客户报价", "N34", K::Single, "khbjform", {}},
-        {G::BaseInfo, "送货车号", "N35", K::Kept, {}, {}}, // Tfrmshch
-        {G::BaseInfo, "物流公司", "N36", K::Kept, {}, {}}, // Tfrmwlgs
-        {G::BaseInfo, "付款方式", "N37", K::Kept, {}, {}}, // Tfrmfkfs
+        {G::BaseInfo, "送货车号", "N35", K::Kept, {}, form(frmshch)},
+        {G::BaseInfo, "物流公司", "N36", K::Kept, {}, form(frmwlgs)},
+        {G::BaseInfo, "付款方式", "N37", K::Kept, {}, form(frmfkfs)},
         {G::BaseInfo, "业务员资料", "N20", K::Single, "bmszform", {}},
 
         {G::Business, "送货单", "N13", K::Single, "frmCustomerOut", form(frmCustomerOut)},

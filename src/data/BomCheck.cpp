@@ -6,14 +6,21 @@
 
 namespace {
 
-const char* const kPartListed = "SELECT 1 FROM tBOM WHERE fParentID = :parent AND fPartID = :part LIMIT 1";
 const char* const kPartsOf =
     "SELECT DISTINCT fPartID FROM tBOM WHERE fParentID = :parent AND fPartID IS NOT NULL";
 
+QList<qint64> partsOf(db::Connection& c, qint64 product, const HeldBills& held) {
+    if (const auto it = held.constFind(product); it != held.constEnd()) return *it;
+    QList<qint64> parts;
+    for (const QVariantList& row : c.select(kPartsOf, {{"parent", product}}).rows)
+        parts << row.value(0).toLongLong();
+    return parts;
+}
+
 } // namespace
 
-int pBomPartChedk(db::Connection& c, int parentId, int partId) {
-    if (!c.scalar(kPartListed, {{"parent", parentId}, {"part", partId}}).isNull()) return BomPartListed;
+int pBomPartChedk(db::Connection& c, int parentId, int partId, const HeldBills& held) {
+    if (partsOf(c, parentId, held).contains(partId)) return BomPartListed;
 
     // Walk down from the part; each product is expanded once, so a loop already in
     // the data ends the walk instead of running forever.
@@ -21,9 +28,7 @@ int pBomPartChedk(db::Connection& c, int parentId, int partId) {
     QList<qint64> pending{partId};
     while (!pending.isEmpty()) {
         const qint64 node = pending.takeLast();
-        const db::ResultSet parts = c.select(kPartsOf, {{"parent", node}});
-        for (const QVariantList& row : parts.rows) {
-            const qint64 child = row.value(0).toLongLong();
+        for (const qint64 child : partsOf(c, node, held)) {
             if (child == parentId) return BomPartContainsParent;
             if (!seen.contains(child)) {
                 seen.insert(child);

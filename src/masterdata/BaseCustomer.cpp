@@ -265,14 +265,8 @@ void TfrmBaseCustomer::FormClose(CloseAction& action) {
 
 void TfrmBaseCustomer::QBaseInfoBeforePost() {
     TfrmBaseInfoBase::QBaseInfoBeforePost();
-    if (QBaseInfo->fieldByName(QStringLiteral("fCode"))->asString().isEmpty()) {
-        dialogs::message(QStringLiteral("客户编号不能为空，请重新输入！"), this);
-        throw db::Abort();
-    }
-    if (QBaseInfo->fieldByName(QStringLiteral("fName"))->asString().isEmpty()) {
-        dialogs::message(QStringLiteral("客户名称不能为空，请重新输入！"), this);
-        throw db::Abort();
-    }
+    RequireField(QStringLiteral("fCode"), QStringLiteral("客户编号不能为空，请重新输入！"));
+    RequireField(QStringLiteral("fName"), QStringLiteral("客户名称不能为空，请重新输入！"));
 }
 
 void TfrmBaseCustomer::QBaseInfofCodeValidate(db::Field& field) {

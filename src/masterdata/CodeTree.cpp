@@ -101,14 +101,8 @@ TfrmCodeTree::TfrmCodeTree(const CodeTreeConfig& config, QWidget* parent)
 
 void TfrmCodeTree::QBaseInfoBeforePost() {
     TfrmBaseInfoBase::QBaseInfoBeforePost();
-    if (QBaseInfo->fieldByName(QStringLiteral("fCode"))->asString().isEmpty()) {
-        dialogs::message(QString::fromUtf8(config_.emptyCode), this);
-        throw db::Abort();
-    }
-    if (QBaseInfo->fieldByName(QStringLiteral("fName"))->asString().isEmpty()) {
-        dialogs::message(QString::fromUtf8(config_.emptyName), this);
-        throw db::Abort();
-    }
+    RequireField(QStringLiteral("fCode"), QString::fromUtf8(config_.emptyCode));
+    RequireField(QStringLiteral("fName"), QString::fromUtf8(config_.emptyName));
 }
 
 void TfrmCodeTree::QBaseInfofCodeValidate(db::Field& field) {

@@ -32,8 +32,8 @@ TfrmCustomerFilter::TfrmCustomerFilter(QWidget* parent) : TfrmPickerBase(parent)
     QCustomer = clientQuery(this, QStringLiteral("QCustomer"));
     QResult = QCustomer;
 
-    const CustomerCriteria criteria = customerCriteria(this, QArea, QStringLiteral("客户代码："));
-    lktvArea = criteria.lktvArea;
+    const SearchCriteria criteria = customerCriteria(this, QArea, QStringLiteral("客户代码："));
+    lktvArea = criteria.tree;
     edtCode = criteria.edtCode;
     edtName = criteria.edtName;
     firstEdit = edtName;

@@ -13,6 +13,8 @@ namespace {
 const char* const kAreaList =
     "select fID, fParentID, fCode, ifnull(fCode, '') || '_' || ifnull(fName, '') as fCodeName from tArea";
 const char* const kAreaOrder = " order by fcode";
+const char* const kTypeList = "select fID, fParentID, fCode, ifnull(fCode, '') || '_' || ifnull(fName, '') "
+                              "as fCodeName from tProductType";
 
 } // namespace
 
@@ -37,20 +39,29 @@ db::DataSet* areaList(QObject* owner, bool ordered) {
                        QString::fromUtf8(kAreaList) + (ordered ? QString::fromUtf8(kAreaOrder) : QString()));
 }
 
-CustomerCriteria customerCriteria(QWidget* parent, db::DataSet* areas, const QString& codeLabel) {
-    CustomerCriteria c;
+db::DataSet* productTypeList(QObject* owner) {
+    return clientQuery(owner, QStringLiteral("QProductType"), QString::fromUtf8(kTypeList));
+}
+
+SearchCriteria searchCriteria(QWidget* parent, db::DataSet* treeList, const QString& treeLabel,
+                              const char* treeName, const QString& codeLabel) {
+    SearchCriteria c;
     c.box = new QGroupBox(QStringLiteral("检索条件"), parent);
     auto* form = new QFormLayout(c.box);
-    c.lktvArea = new LookupTreeView(c.box);
-    c.lktvArea->setObjectName(QStringLiteral("lktvArea"));
-    c.lktvArea->setList(areas, QStringLiteral("fID"), QStringLiteral("fParentID"),
-                        QStringLiteral("fCodeName"));
+    c.tree = new LookupTreeView(c.box);
+    c.tree->setObjectName(QString::fromLatin1(treeName));
+    c.tree->setList(treeList, QStringLiteral("fID"), QStringLiteral("fParentID"),
+                    QStringLiteral("fCodeName"));
     c.edtCode = new QLineEdit(c.box);
     c.edtCode->setObjectName(QStringLiteral("edtCode"));
     c.edtName = new QLineEdit(c.box);
     c.edtName->setObjectName(QStringLiteral("edtName"));
-    form->addRow(QStringLiteral("地　　区："), c.lktvArea);
+    form->addRow(treeLabel, c.tree);
     form->addRow(codeLabel, c.edtCode);
     form->addRow(QStringLiteral("名　　称："), c.edtName);
     return c;
+}
+
+SearchCriteria customerCriteria(QWidget* parent, db::DataSet* areas, const QString& codeLabel) {
+    return searchCriteria(parent, areas, QStringLiteral("地　　区："), "lktvArea", codeLabel);
 }

@@ -23,12 +23,19 @@ db::DataSet* clientQuery(QObject* owner, const QString& name, const QString& sql
 // ("code_name"), in code order when ordered is set.
 db::DataSet* areaList(QObject* owner, bool ordered);
 
-// The group "检索条件" of the customer searches: the area drop-down lktvArea over the
-// list, and the boxes edtCode (labelled codeLabel) and edtName.
-struct CustomerCriteria {
+// The product types as the type drop-downs list them: fID, fParentID, fCode and
+// fCodeName ("code_name"), named QProductType.
+db::DataSet* productTypeList(QObject* owner);
+
+// The group "检索条件" of the searches: a tree drop-down over the list (labelled
+// treeLabel, named treeName), and the boxes edtCode (labelled codeLabel) and edtName.
+struct SearchCriteria {
     QGroupBox* box;
-    LookupTreeView* lktvArea;
+    LookupTreeView* tree;
     QLineEdit* edtCode;
     QLineEdit* edtName;
 };
-CustomerCriteria customerCriteria(QWidget* parent, db::DataSet* areas, const QString& codeLabel);
+SearchCriteria searchCriteria(QWidget* parent, db::DataSet* treeList, const QString& treeLabel,
+                              const char* treeName, const QString& codeLabel);
+// The same for the customer searches: the area drop-down lktvArea.
+SearchCriteria customerCriteria(QWidget* parent, db::DataSet* areas, const QString& codeLabel);

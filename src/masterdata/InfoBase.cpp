@@ -134,6 +134,12 @@ void TfrmInfoBase::onTriggered(QAction* action, const std::function<void()>& han
     ::onTriggered(this, action, handler);
 }
 
+void TfrmInfoBase::RequireField(const QString& fieldName, const QString& message) {
+    if (!QBaseInfo->fieldByName(fieldName)->asString().isEmpty()) return;
+    dialogs::message(message, this);
+    throw db::Abort();
+}
+
 void TfrmInfoBase::UpdateRecord() {
     // The tool buttons take no focus: a value still being typed is written here, so
     // a save never misses it. A refused value stops the post (its box was shown).

@@ -112,6 +112,9 @@ public:
     bool CanPrint = false;
 
 protected:
+    // A required field of the before-post handler: when the field's text is empty,
+    // shows the message in a plain box and stops the post silently.
+    void RequireField(const QString& fieldName, const QString& message);
     // Binds an action to a handler run under runGuarded.
     void onTriggered(QAction* action, const std::function<void()>& handler);
     // The area below the tool bar that the editor fills.

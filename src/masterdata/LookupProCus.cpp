@@ -1,13 +1,9 @@
 #include "masterdata/LookupProCus.h"
 
-#include "masterdata/InfoBase.h"
+#include "masterdata/FormKit.h"
 #include "masterdata/LookupTreeView.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 TfrmLookupProCus* frmLookupProCus = nullptr;
 
@@ -20,63 +16,22 @@ const char* const kAreaCondition = " and ifnull(fAreaCode, '') like :AreaCode";
 
 } // namespace
 
-TfrmLookupProCus::TfrmLookupProCus(TfrmInfoBase* editor) : TfrmDailogBase(editor), editor_(editor) {
+TfrmLookupProCus::TfrmLookupProCus(TfrmInfoBase* editor)
+    : TfrmEditorSearch(editor, areaList(nullptr, false), QStringLiteral("地　　区："), "lktvArea",
+                       QStringLiteral("代　　码：")) {
     setObjectName(QStringLiteral("frmLookupProCus"));
-    setWindowTitle(QStringLiteral("检索"));
-
-    QArea = areaList(this, false);
-    const CustomerCriteria criteria = customerCriteria(this, QArea, QStringLiteral("代　　码："));
-    lktvArea = criteria.lktvArea;
-    edtCode = criteria.edtCode;
-    edtName = criteria.edtName;
-
-    btClear = addButton(QStringLiteral("清除[&C]"), "btClear", [this] { btClearClick(); });
-    btOk = addButton(QStringLiteral("确定[&O]"), "btOk", [this] { btOkClick(); });
-    btOk->setDefault(true);
-    btCancel = addButton(QStringLiteral("取消"), "btCancel", [this] { btCancelClick(); });
-    setCancelButton(btCancel);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btClear);
-    buttons->addWidget(btOk);
-    buttons->addWidget(btCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(criteria.box, 1);
-    layout->addLayout(buttons);
-    resize(390, 200);
-
-    // FormCreate
-    runGuarded(this, [this] { QArea->open(); });
+    QArea = treeList_;
+    lktvArea = lktvTree;
 }
 
-void TfrmLookupProCus::btOkClick() {
-    // A customer being edited is saved or dropped only when the operator says so.
-    if (!editor_->ConfirmSaveChanges()) return;
+void TfrmLookupProCus::BuildSearch(QString& sql, db::Params& params) {
+    const QString areaCode = chosenTreeCode();
     const bool byArea = !lktvArea->currentText().trimmed().isEmpty();
-    db::DataSet* list = editor_->QBaseInfo;
-    list->close();
-    list->setSql(QString::fromUtf8(kSearch) + (byArea ? QString::fromUtf8(kAreaCondition) : QString()));
-    list->setParam(QStringLiteral("Code"), QLatin1Char('%') + edtCode->text().trimmed() + QLatin1Char('%'));
-    list->setParam(QStringLiteral("Name"), QLatin1Char('%') + edtName->text().trimmed() + QLatin1Char('%'));
-    if (byArea)
-        list->setParam(QStringLiteral("AreaCode"),
-                       QArea->fieldByName(QStringLiteral("fCode"))->asString().trimmed() + QLatin1Char('%'));
-    list->open();
-    close();
+    sql = QString::fromUtf8(kSearch) + (byArea ? QString::fromUtf8(kAreaCondition) : QString());
+    params.insert(QStringLiteral("Code"), QLatin1Char('%') + edtCode->text().trimmed() + QLatin1Char('%'));
+    params.insert(QStringLiteral("Name"), QLatin1Char('%') + edtName->text().trimmed() + QLatin1Char('%'));
+    if (byArea) params.insert(QStringLiteral("AreaCode"), areaCode + QLatin1Char('%'));
 }
-
-void TfrmLookupProCus::btClearClick() {
-    lktvArea->clearValue();
-    edtCode->clear();
-    edtName->clear();
-}
-
-void TfrmLookupProCus::btCancelClick() {
-    close();
-}
-
-void TfrmLookupProCus::FormClose(CloseAction&) {}
 
 TfrmLookupProCus::~TfrmLookupProCus() {
     // Freed with its owner while still stored: the variable must not dangle.

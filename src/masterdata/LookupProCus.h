@@ -1,40 +1,20 @@
 #pragma once
 
-#include "masterdata/DailogBase.h"
+#include "masterdata/EditorSearch.h"
 
-class LookupTreeView;
-class QLineEdit;
-class QPushButton;
-class TfrmInfoBase;
-namespace db {
-class DataSet;
-}
-
-// The customer editor's search "检索": replaces the editor's list by the customers
-// of an area (with its subtree) whose code and name contain the typed texts. Shown
-// without being modal; closing only hides it, with its entries kept.
-class TfrmLookupProCus : public TfrmDailogBase {
+// The customer editor's search "检索": the customers of an area (with its subtree)
+// whose code and name contain the typed texts.
+class TfrmLookupProCus : public TfrmEditorSearch {
     Q_OBJECT
 public:
     explicit TfrmLookupProCus(TfrmInfoBase* editor);
     ~TfrmLookupProCus() override;
 
-    virtual void btOkClick();
-    virtual void btClearClick();
-    virtual void btCancelClick();
-    // Replaces the root handler: the dialog is only hidden.
-    void FormClose(CloseAction& action) override;
-
     db::DataSet* QArea;
     LookupTreeView* lktvArea;
-    QLineEdit* edtCode;
-    QLineEdit* edtName;
-    QPushButton* btClear;
-    QPushButton* btOk;
-    QPushButton* btCancel;
 
-private:
-    TfrmInfoBase* editor_;
+protected:
+    void BuildSearch(QString& sql, db::Params& params) override;
 };
 
 extern TfrmLookupProCus* frmLookupProCus;

@@ -19,9 +19,6 @@ TfrmProductFilter* frmProductFilter = nullptr;
 
 namespace {
 
-const char* const kTypeList = "select fID, fParentID, fCode, ifnull(fCode, '') || '_' || ifnull(fName, '') "
-                              "as fCodeName from tProductType";
-
 // The product code is not searched. A missing type code, name, 规格 (model),
 // colour, barcode or mnemonic counts as empty text.
 const char* const kProductSearch =
@@ -38,7 +35,7 @@ TfrmProductFilter::TfrmProductFilter(QWidget* parent) : TfrmPickerBase(parent) {
     setObjectName(QStringLiteral("frmProductFilter"));
     setWindowTitle(QStringLiteral("产品检索"));
 
-    QProductType = clientQuery(this, QStringLiteral("QProductType"), QString::fromUtf8(kTypeList));
+    QProductType = productTypeList(this);
     QProducts = clientQuery(this, QStringLiteral("QProducts"));
     QResult = QProducts;
 

@@ -15,6 +15,14 @@ inline std::unique_ptr<ProgramFixture> treesFixture() {
     return fx;
 }
 
+// The trees with more products (mnemonics, bills of materials), note lines for the
+// cost back-fill, units and reference lists.
+inline std::unique_ptr<ProgramFixture> productsFixture() {
+    auto fx = treesFixture();
+    loadFixture(*dmClient->adocnClient, QStringLiteral("masterdata_products"));
+    return fx;
+}
+
 // Types over the box's text as a user does (the key simulator knows no Chinese);
 // leaving the box writes the text to the field.
 inline void type(QLineEdit* edit, const QString& text, bool leave = true) {

@@ -1,19 +1,21 @@
 // The editors opened from the main menu, and the pickers, on the demo database.
 #include "app/Globals.h"
-#include "common/ProgramFixture.h"
 #include "app/main.h"
+#include "common/ProgramFixture.h"
 #include "masterdata/BaseArea.h"
 #include "masterdata/BaseCustomer.h"
 #include "masterdata/BaseProductType.h"
 #include "masterdata/CustomerFilter.h"
 #include "masterdata/DBTreeList.h"
 #include "masterdata/ProductFilter.h"
+#include "masterdata/RefListBase.h"
 #include "ui/Dialogs.h"
 
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 class TestMasterdataMenu : public QObject {
     Q_OBJECT
@@ -43,6 +45,8 @@ private Q_SLOTS:
         QTest::newRow("产品类别") << QStringLiteral("产品类别") << "frmBaseProductType" << 11;
         QTest::newRow("区域资料") << QStringLiteral("区域资料") << "frmBaseArea" << 11;
         QTest::newRow("客户资料") << QStringLiteral("客户资料") << "frmBaseCustomer" << 30;
+        QTest::newRow("产品资料") << QStringLiteral("产品资料") << "frmBaseProduct" << -1;
+        QTest::newRow("计量单位") << QStringLiteral("计量单位") << "frmBaseUnits" << -1;
     }
     void menuOpensOneWindow() {
         QFETCH(QString, caption);
@@ -55,15 +59,48 @@ private Q_SLOTS:
         QPointer<TfrmInfoBase> editor = qobject_cast<TfrmInfoBase*>(item->window.current());
         QVERIFY(editor);
         QCOMPARE(editor->objectName(), formName);
-        QCOMPARE(editor->QBaseInfo->recordCount(), rows);
+        if (rows < 0)
+            QVERIFY(editor->QBaseInfo->recordCount() > 0);
+        else
+            QCOMPARE(editor->QBaseInfo->recordCount(), rows);
         QCOMPARE(bool(editor->windowState() & Qt::WindowMaximized),
-                 formName == QLatin1String("frmBaseCustomer"));
+                 formName == QLatin1String("frmBaseCustomer") || formName == QLatin1String("frmBaseProduct"));
 
         w->runMenuItem(*item);
         QCOMPARE(item->window.current(), editor.data());
         editor->acExit->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(editor.isNull() && !item->window.current());
+        QVERIFY(dialogs::testing::shown().isEmpty());
+    }
+
+    // The reference-list editors belong to the main window; a closed one is gone and
+    // the next opening makes a new one.
+    void referenceListsKeptByTheMainWindow_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("送货车号") << QStringLiteral("送货车号") << QStringLiteral("送货车号维护");
+        QTest::newRow("物流公司") << QStringLiteral("物流公司") << QStringLiteral("物流公司维护");
+        QTest::newRow("付款方式") << QStringLiteral("付款方式") << QStringLiteral("付款方式维护");
+    }
+    void referenceListsKeptByTheMainWindow() {
+        QFETCH(QString, caption);
+        QFETCH(QString, title);
+        const MenuItemDef* item = menuItemByCaption(caption);
+        QVERIFY(item && item->window);
+        w->runMenuItem(*item);
+        QPointer<TfrmRefList> editor = qobject_cast<TfrmRefList*>(item->window.current());
+        QVERIFY(editor && editor->isVisible() && editor->parent() == w.get());
+        QCOMPARE(editor->windowTitle(), title);
+        QVERIFY(editor->QMaster->recordCount() > 0);
+        w->runMenuItem(*item);
+        QCOMPARE(item->window.current(), editor.data());
+
+        editor->ToolButton9->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor.isNull() && !item->window.current());
+        w->runMenuItem(*item);
+        QVERIFY(item->window.current() && item->window.current()->isVisible());
         QVERIFY(dialogs::testing::shown().isEmpty());
     }
 

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/forms/LookupBase.h"
+
+#include <QList>
+
+class QToolBar;
+class QToolButton;
+class TfrmCustomerOut;
+namespace db {
+class DataSet;
+class DataSource;
+} // namespace db
+namespace grid {
+class DBGrid;
+}
+
+// What tells the three reference-list editors apart.
+struct RefListConfig {
+    struct Column {
+        const char* field;
+        const char* title;
+        int width; // pixels
+    };
+    const char* formName;
+    const char* caption;
+    const char* domain; // written into domain_no of every row the editor adds
+    const char* selectSql;
+    QList<Column> columns;
+    // The delivery-note list of this reference list, refreshed when the editor that
+    // the note form opened closes.
+    db::DataSet* TfrmCustomerOut::*noteList;
+};
+
+// An editor of one list of trefcode, edited in its grid: typing in a cell starts
+// editing the row, moving to another row saves it. Closing hides the window and
+// frees it; the next opening creates a new one.
+class TfrmRefList : public TfrmLookupBase {
+    Q_OBJECT
+public:
+    TfrmRefList(const RefListConfig& config, QWidget* parent);
+
+    virtual void FormShow();
+    virtual void ToolButton1Click(); // 增加
+    virtual void ToolButton3Click(); // 删除
+    virtual void ToolButton6Click(); // 保存
+    virtual void ToolButton4Click(); // 刷新
+    virtual void ToolButton9Click(); // 关闭
+    void bitbtnCloseClick() override;
+    virtual void QMasterAfterInsert();
+    // A row still being edited is saved first; a refused save keeps the window open.
+    void FormCloseQuery(bool& canClose) override;
+    // Extends the base handler: refreshes the note form's list when the note form
+    // opened this editor, then frees the window.
+    void FormClose(CloseAction& action) override;
+
+    db::DataSet* QMaster;
+    db::DataSource* dsMaster;
+    QToolBar* ToolBar1;
+    QToolButton* ToolButton1;
+    QToolButton* ToolButton3;
+    QToolButton* ToolButton6;
+    QToolButton* ToolButton4;
+    QToolButton* ToolButton9;
+    grid::DBGrid* DBGridEh1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    const RefListConfig& config_;
+};

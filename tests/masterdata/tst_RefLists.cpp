@@ -1,0 +1,175 @@
+// The units editor, the three reference-list editors and the refresh of the
+// delivery-note form's lists when an editor it opened closes.
+#include "app/Globals.h"
+#include "app/MenuTable.h"
+#include "app/main.h"
+#include "common/ProgramFixture.h"
+#include "grid/DBGrid.h"
+#include "masterdata/BaseUnits.h"
+#include "masterdata/MasterdataTest.h"
+#include "masterdata/basefkfs.h"
+#include "masterdata/baseshch.h"
+#include "masterdata/basewlgs.h"
+#include "ui/Dialogs.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+using dialogs::Button;
+
+namespace {
+
+TfrmRefList* createList(const QString& domain, QWidget* owner = nullptr) {
+    if (domain == QStringLiteral("快递物流")) return form(frmwlgs).create(owner), frmwlgs;
+    if (domain == QStringLiteral("付款方式")) return form(frmfkfs).create(owner), frmfkfs;
+    return form(frmshch).create(owner), frmshch;
+}
+
+QStringList lowValues(db::DataSet* ds) {
+    QStringList all;
+    for (int r = 0; r < ds->recordCount(); ++r)
+        all << ds->valueAt(r, QStringLiteral("low_value")).toString();
+    return all;
+}
+
+void close(QWidget* w) {
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestRefLists : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProgramFixture> fx;
+
+    int refRows(const QString& domain, const QString& where = QStringLiteral("1=1")) {
+        return fx->count(QStringLiteral("select count(*) from trefcode where domain_no = :d and ") + where,
+                         {{"d", domain}});
+    }
+    void addDomains() {
+        QTest::addColumn<QString>("domain");
+        QTest::newRow("物流公司") << QStringLiteral("快递物流");
+        QTest::newRow("付款方式") << QStringLiteral("付款方式");
+        QTest::newRow("送货车号") << QStringLiteral("送货车号");
+    }
+
+private Q_SLOTS:
+    void initTestCase() { dialogs::testing::enable(); }
+    void init() { dialogs::testing::clear(); }
+    void cleanup() {
+        LookupCallerTag.clear();
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!w->parent() && qobject_cast<TfrmBase*>(w)) windows << w;
+        qDeleteAll(windows);
+        fx.reset();
+    }
+
+    // --- Units ---------------------------------------------------------------------
+
+    void unitNeedsANameButNeedNotBeUnique() {
+        fx = productsFixture();
+        QPointer<TfrmBaseUnits> w = frmBaseUnits = new TfrmBaseUnits;
+        w->show();
+        QVERIFY(w->DBEdit1->isReadOnly() && w->DBMemo1->isReadOnly());
+
+        w->acNew->trigger();
+        QVERIFY(!w->DBEdit1->isReadOnly() && !w->DBMemo1->isReadOnly());
+        w->acSave->trigger();
+        QCOMPARE(dialogs::testing::lastText(), QStringLiteral("单位名称不能为空，请重新输入！"));
+        QCOMPARE(w->QBaseInfo->state(), db::DataSetState::Insert);
+
+        type(w->DBEdit1, QStringLiteral("包"));
+        w->DBMemo1->setPlainText(QStringLiteral("小包"));
+        w->acSave->trigger();
+        QCOMPARE(w->QBaseInfo->state(), db::DataSetState::Browse);
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from tUnits where fName = '包'")), 2);
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from tUnits where fNotes = '小包'")), 1);
+        QVERIFY(w->DBEdit1->isReadOnly());
+    }
+
+    // --- Reference lists -------------------------------------------------------------
+
+    void newRowGetsItsListName_data() { addDomains(); }
+    void newRowGetsItsListName() {
+        QFETCH(QString, domain);
+        fx = productsFixture();
+        TfrmRefList* w = createList(domain);
+        w->show();
+        const int before = w->QMaster->recordCount();
+        QCOMPARE(w->DBGridEh1->footerText(0), QString::number(before));
+
+        w->ToolButton1->click();
+        QCOMPARE(w->QMaster->fieldByName(QStringLiteral("domain_no"))->asString(), domain);
+        QVERIFY(w->QMaster->fieldByName(QStringLiteral("low_value"))->isNull());
+        QVERIFY(w->QMaster->fieldByName(QStringLiteral("tag"))->isNull());
+        w->QMaster->fieldByName(QStringLiteral("low_value"))->setValue(QStringLiteral("新值"));
+        w->ToolButton6->click();
+        QVERIFY(!w->QMaster->isEditing());
+        QCOMPARE(refRows(domain, QStringLiteral("low_value = '新值'")), 1);
+        QCOMPARE(w->DBGridEh1->footerText(0), QString::number(before + 1));
+        QVERIFY(dialogs::testing::shown().isEmpty());
+    }
+
+    void deleteNamesTheValue() {
+        fx = productsFixture();
+        TfrmRefList* w = createList(QStringLiteral("付款方式"));
+        w->show();
+        QVERIFY(w->QMaster->locate(QStringLiteral("low_value"), QStringLiteral("现金")));
+
+        dialogs::testing::queueAnswer(Button::Cancel);
+        w->ToolButton3->click();
+        const dialogs::Box box = dialogs::testing::shown().last();
+        QCOMPARE(box.text, QStringLiteral("您确认要删除[ 现金 ]基本信息吗？"));
+        QCOMPARE(box.caption, QStringLiteral("提示"));
+        QCOMPARE(box.icon, dialogs::Icon::Question);
+        QCOMPARE(refRows(QStringLiteral("付款方式"), QStringLiteral("low_value = '现金'")), 1);
+
+        dialogs::testing::queueAnswer(Button::Ok);
+        w->ToolButton3->click();
+        QCOMPARE(refRows(QStringLiteral("付款方式"), QStringLiteral("low_value = '现金'")), 0);
+        QCOMPARE(refRows(QStringLiteral("付款方式")), 2);
+    }
+
+    // Nothing to save and nothing to delete ask nothing and change nothing.
+    void saveAndDeleteWithNothingToDo() {
+        fx = productsFixture();
+        TfrmRefList* w = createList(QStringLiteral("快递物流"));
+        w->show();
+        QVERIFY(w->QMaster->isEmpty());
+        w->ToolButton6->click();
+        w->ToolButton3->click();
+        QVERIFY(dialogs::testing::shown().isEmpty());
+        QCOMPARE(refRows(QStringLiteral("快递物流")), 0);
+    }
+
+    void refreshOrdersByTag() {
+        fx = productsFixture();
+        TfrmRefList* w = createList(QStringLiteral("付款方式"));
+        w->show();
+        fx->db().execute(QStringLiteral(
+            "insert into trefcode (domain_no, low_value, tag) values ('付款方式', '支票', 0)"));
+        QCOMPARE(w->QMaster->recordCount(), 3);
+        w->ToolButton4->click();
+        QCOMPARE(lowValues(w->QMaster), (QStringList{"月结", "支票", "转账", "现金"}));
+    }
+
+    // A row typed but not saved when the window closes is saved, not dropped.
+    void closingSavesTheRowBeingEdited() {
+        fx = productsFixture();
+        QPointer<TfrmRefList> w = createList(QStringLiteral("送货车号"));
+        w->show();
+        w->ToolButton1->click();
+        w->QMaster->fieldByName(QStringLiteral("low_value"))->setValue(QStringLiteral("沪B54321"));
+        w->ToolButton9->click();
+        QCOMPARE(refRows(QStringLiteral("送货车号"), QStringLiteral("low_value = '沪B54321'")), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull() && !frmshch);
+    }
+};
+
+QTEST_MAIN(TestRefLists)
+#include "tst_RefLists.moc"
