@@ -476,6 +476,8 @@ DBGrid::DBGrid(QWidget* parent)
     });
     connect(hh, &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
     connect(vh, &QHeaderView::geometriesChanged, footer_, qOverload<>(&QWidget::update));
+    // The row numbers widen with the number of rows; the frozen columns stay beside them.
+    connect(vh, &QHeaderView::geometriesChanged, this, &DBGrid::updateFrozenGeometry);
     connect(model_, &db::DataSetModel::currentRowChanged, this, &DBGrid::syncFromDataSet);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &DBGrid::viewCurrentChanged);
     connect(view_, &QAbstractItemView::doubleClicked, this,

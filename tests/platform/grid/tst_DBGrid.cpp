@@ -339,6 +339,24 @@ private Q_SLOTS:
         QCOMPARE(frozen->horizontalHeader()->sectionViewportPosition(0), 0);
     }
 
+    void frozenColumnsStayBesideTheRowNumbers() {
+        auto q = openT();
+        q->close();
+        DBGrid g;
+        g.setDataSet(q.get());
+        g.setColumns(lineColumns());
+        g.setRowNumbers(true);
+        g.setFrozenColumns(2);
+        g.resize(300, 200);
+        g.show();
+        // The row numbers widen once there are rows; the frozen columns move with them.
+        q->open();
+        QCoreApplication::processEvents();
+        auto* frozen = g.findChild<QTableView*>(QStringLiteral("frozenView"));
+        QVERIFY(g.view()->verticalHeader()->width() > 0);
+        QCOMPARE(frozen->x(), g.view()->frameWidth() + g.view()->verticalHeader()->width());
+    }
+
     void focusedRowColours() {
         auto q = openT();
         DBGrid g;
