@@ -1,0 +1,453 @@
+// The states of a note: audit, void, sign back, lock and the delete guard on the
+// delivery-note window's current note, batch processing of ticked notes, and the
+// sign-back by scanning.
+#include "app/MenuTable.h"
+#include "documents/NoteOptions.h"
+#include "documents/NoteStates.h"
+#include "documents/NoteTest.h"
+#include "documents/PLCL.h"
+#include "documents/hdsm.h"
+#include "grid/DBGrid.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using dialogs::Button;
+
+class TestNoteStates : public QObject {
+    Q_OBJECT
+    std::unique_ptr<NoteFixture> fx;
+    TfrmCustomerOut* w = nullptr;
+
+    QVariant stored(int fid, const char* column) {
+        return fx->program->db().scalar(
+            QStringLiteral("select %1 from tsellout where fID = :f").arg(QString::fromLatin1(column)),
+            {{"f", fid}});
+    }
+    void run(const QString& sql) { fx->program->db().execute(sql); }
+
+    // The batch window over the notes of April, owned by the note window.
+    TfrmPLCL* batch() {
+        TfrmPLCL* b = TfrmPLCL::Open(w);
+        b->dt1->setDate(QDate(2024, 4, 1));
+        b->dt2->setDate(QDate(2024, 4, 30));
+        b->BitBtn3->click();
+        return b;
+    }
+    static void tick(TfrmPLCL* b, int fid) {
+        QVERIFY(b->QNotes->locate(QStringLiteral("fID"), fid));
+        b->QNotes->edit();
+        b->QNotes->fieldByName(QStringLiteral("FCHECK1"))->setValue(true);
+        b->QNotes->post();
+    }
+    static QList<int> listed(db::DataSet* ds) {
+        QList<int> ids;
+        for (int r = 0; r < ds->recordCount(); ++r)
+            ids << ds->valueAt(r, QStringLiteral("fID")).toInt();
+        return ids;
+    }
+    static void choose(TfrmPLCL* b, const QString& action) {
+        for (QRadioButton* r : b->Actions)
+            if (r->text() == action) r->setChecked(true);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { dialogs::testing::enable(); }
+    void init() {
+        fx = std::make_unique<NoteFixture>(QStringList{QStringLiteral("documents_notelist")});
+        w = fx->open();
+    }
+    void cleanup() {
+        fx.reset();
+        DeletePrintedOn = false;
+    }
+
+    // --- The note window's actions ------------------------------------------------------
+
+    void auditSetsFlagDateAndOperator() {
+        QVERIFY(showNote(w, 93));
+        dialogs::testing::queueAnswer(Button::Ok);
+        QVERIFY(notestate::audit(*w->QMaster, w));
+        QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("你确定要审核当前单据吗?")});
+        QCOMPARE(dialogs::testing::shown().first().icon, dialogs::Icon::Warning);
+        QCOMPARE(stored(93, "fSubmitFlag").toInt(), 1);
+        QCOMPARE(stored(93, "fSubmitDate").toString(), QStringLiteral("2024-03-15 00:00:00"));
+        QCOMPARE(stored(93, "fSubmitUser").toString(), QStringLiteral("张会计"));
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Browse);
+        // An audited note shows "弃审" on a disabled action, and its label.
+        QCOMPARE(w->acConfirm->text(), QStringLiteral("弃审"));
+        QVERIFY(!w->acConfirm->isEnabled());
+        QVERIFY(!w->lblSubmit->isHidden());
+    }
+
+    void cancelledQuestionsChangeNothing_data() {
+        QTest::addColumn<int>("action"); // 0 audit, 1 void, 2 sign back
+        QTest::addColumn<int>("fid");
+        QTest::newRow("audit") << 0 << 93;
+        QTest::newRow("void") << 1 << 99;
+        QTest::newRow("sign back") << 2 << 99;
+    }
+    void cancelledQuestionsChangeNothing() {
+        QFETCH(int, action);
+        QFETCH(int, fid);
+        QVERIFY(showNote(w, fid));
+        const QString before = w->QMaster->fieldByName(QStringLiteral("Fstate"))->asString();
+        dialogs::testing::queueAnswer(Button::Cancel);
+        bool done = true;
+        if (action == 0) done = notestate::audit(*w->QMaster, w);
+        if (action == 1) done = notestate::voidNote(*w->QMaster, w);
+        if (action == 2) done = notestate::signBack(*w->QMaster, w);
+        QVERIFY(!done);
+        QCOMPARE(dialogs::testing::shown().size(), 1);
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Browse);
+        QCOMPARE(stored(fid, "Fstate").toString(), before);
+        QCOMPARE(stored(fid, "fSubmitFlag").toInt(), fid == 99 ? 1 : 0);
+        QCOMPARE(stored(fid, "fCancelFlag").toInt(), 0);
+    }
+
+    void failedPostsSayOperationFailedAndKeepTheEdit_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("texts");
+        // The window's own check speaks through the failure box; a database refusal has
+        // its own box first.
+        QTest::newRow("no customer name") << "update tsellout set fkhmc = null where fID = 94"
+                                          << QStringList{QStringLiteral("你确定要审核当前单据吗?"),
+                                                         QStringLiteral("操作失败！\r\n请指定客户！")};
+        QTest::newRow("database refusal")
+            << "create trigger refuse_audit before update of fSubmitFlag on tsellout"
+               " begin select raise(abort, '此单据不能审核'); end"
+            << QStringList{QStringLiteral("你确定要审核当前单据吗?"),
+                           QStringLiteral("存盘失败!\n\r此单据不能审核 (错误码:1811)"),
+                           QStringLiteral("操作失败！\r\n")};
+    }
+    void failedPostsSayOperationFailedAndKeepTheEdit() {
+        QFETCH(QString, setup);
+        QFETCH(QStringList, texts);
+        run(setup);
+        w->QMaster->requery();
+        QVERIFY(showNote(w, 94));
+        dialogs::testing::queueAnswer(Button::Ok);
+        QVERIFY(!notestate::audit(*w->QMaster, w));
+        QCOMPARE(dialogs::testing::texts(), texts);
+        QCOMPARE(dialogs::testing::shown().last().icon, dialogs::Icon::Error);
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Edit);
+        QCOMPARE(value(w, "fSubmitFlag").toInt(), 1);
+        QCOMPARE(stored(94, "fSubmitFlag").toInt(), 0);
+        QVERIFY(!dmClient->adocnClient->inTransaction());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void voidMarksTheNoteAndStaysOnIt() {
+        QVERIFY(showNote(w, 99));
+        QVERIFY(w->acCounteract->isEnabled());
+        dialogs::testing::queueAnswer(Button::Ok);
+        QVERIFY(notestate::voidNote(*w->QMaster, w));
+        QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("你确定要作废当前单据吗?")});
+        QCOMPARE(stored(99, "fCancelFlag").toInt(), 1);
+        QCOMPARE(stored(99, "fCancelDate").toString(), QStringLiteral("2024-03-15 00:00:00"));
+        QCOMPARE(stored(99, "fCancelUser").toString(), QStringLiteral("张会计"));
+        QCOMPARE(stored(99, "fCancelNO"), QVariant(QString()));
+        QVERIFY(!stored(99, "fCancelNO").isNull());
+        QCOMPARE(stored(99, "fBeCancel").toInt(), 1);
+        QCOMPARE(stored(99, "Fstate").toString(), QStringLiteral("已作废"));
+        QCOMPARE(value(w, "fID").toInt(), 99);
+        QVERIFY(!w->acCounteract->isEnabled());
+        QVERIFY(!w->lblCancel->isHidden());
+        QCOMPARE(w->lblCancelInfo->text(), QStringLiteral("被 单 冲销"));
+    }
+
+    void signBack_data() {
+        QTest::addColumn<int>("fid");
+        QTest::addColumn<QString>("state"); // before; "-" for none
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("after");
+        const QString question = QStringLiteral("你确定要签回当前单据吗?");
+        QTest::newRow("signed back") << 94 << QStringLiteral("已签回")
+                                     << QStringList{QStringLiteral("单据号:[XS2024030002]已签回")}
+                                     << QStringLiteral("已签回");
+        QTest::newRow("printed") << 94 << QStringLiteral("已打印") << QStringList{question}
+                                 << QStringLiteral("已签回");
+        QTest::newRow("voided") << 94 << QStringLiteral("已作废") << QStringList{question}
+                                << QStringLiteral("已签回");
+        QTest::newRow("no state") << 94 << QStringLiteral("-") << QStringList{question}
+                                  << QStringLiteral("已签回");
+        // Only the exact text counts as signed back.
+        QTest::newRow("signed back with a blank")
+            << 94 << QStringLiteral("已签回 ") << QStringList{question} << QStringLiteral("已签回");
+    }
+    void signBack() {
+        QFETCH(int, fid);
+        QFETCH(QString, state);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, after);
+        fx->program->db().execute(
+            QStringLiteral("update tsellout set Fstate = :s where fID = :f"),
+            {{"s", state == QLatin1String("-") ? QVariant() : QVariant(state)}, {"f", fid}});
+        w->QMaster->requery();
+        QVERIFY(showNote(w, fid));
+        dialogs::testing::queueAnswer(Button::Ok);
+        notestate::signBack(*w->QMaster, w);
+        QCOMPARE(dialogs::testing::texts(), texts);
+        QCOMPARE(stored(fid, "Fstate").toString(), after);
+        QCOMPARE(value(w, "fID").toInt(), fid);
+        // Signing back here leaves the scanning columns for a later scan.
+        QCOMPARE(stored(fid, "fpostingflag").toInt(), 0);
+        QVERIFY(stored(fid, "fpostinguser").isNull());
+    }
+
+    void signBackWithoutANoteStartsNone() {
+        w->QMaster->close();
+        w->QMaster->setSql(QStringLiteral("select * from tsellout where fID < 0"));
+        w->QMaster->open();
+        const int notes = fx->count(QStringLiteral("select count(*) from tsellout"));
+        QVERIFY(!notestate::signBack(*w->QMaster, w));
+        QCOMPARE(dialogs::testing::shown().size(), 1);
+        QCOMPARE(dialogs::testing::shown().first().icon, dialogs::Icon::Error);
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Browse);
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from tsellout")), notes);
+    }
+
+    void lockAndUnlock() {
+        PriceRightFlag = QStringLiteral("A");
+        QVERIFY(showNote(w, 95));
+        notestate::setLocked(*w->QMaster, true, w);
+        QCOMPARE(stored(95, "flock").toInt(), 1);
+        QCOMPARE(stored(95, "fzt1").toString(), QStringLiteral("加密"));
+        QCOMPARE(w->dbtxtzt1->text(), QStringLiteral("加密"));
+        notestate::setLocked(*w->QMaster, false, w);
+        QCOMPARE(stored(95, "flock").toInt(), 0);
+        QVERIFY(!stored(95, "fzt1").isNull());
+        QCOMPARE(stored(95, "fzt1").toString(), QString());
+        QCOMPARE(dialogs::testing::texts(),
+                 (QStringList{QStringLiteral("加密成功"), QStringLiteral("解密成功")}));
+        QCOMPARE(dialogs::testing::shown().first().icon, dialogs::Icon::None);
+    }
+
+    void lockOfANoteBeingEnteredSavesIt() {
+        trigger(w, "acNew");
+        setValue(w, "fkhmc", QStringLiteral("某客户"));
+        notestate::setLocked(*w->QMaster, true, w);
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Browse);
+        QCOMPARE(stored(102, "flock").toInt(), 1);
+        QCOMPARE(stored(102, "fNO").toString(), QStringLiteral("XS2024030006"));
+    }
+
+    void linePrices_data() {
+        QTest::addColumn<QVariant>("lockFlag");
+        QTest::addColumn<QString>("priceRight");
+        QTest::addColumn<int>("shown"); // -1: left as they are
+        QTest::newRow("locked, no right") << QVariant(1) << "" << 0;
+        QTest::newRow("locked, blank right") << QVariant(1) << "  " << 0;
+        QTest::newRow("locked, right") << QVariant(1) << "A" << 1;
+        QTest::newRow("unlocked, no right") << QVariant(0) << "" << 1;
+        QTest::newRow("flag empty") << QVariant() << "" << -1;
+    }
+    void linePrices() {
+        QFETCH(QVariant, lockFlag);
+        QFETCH(QString, priceRight);
+        QFETCH(int, shown);
+        PriceRightFlag = priceRight;
+        const std::optional<bool> visible = notestate::linePricesVisible(lockFlag);
+        QCOMPARE(visible.has_value() ? int(*visible) : -1, shown);
+    }
+
+    void deleteGuard_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("printedDeletable");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("printed") << "已打印" << false << false;
+        QTest::newRow("printed with blanks") << " 已打印 " << false << false;
+        QTest::newRow("printed, option on") << "已打印" << true << true;
+        QTest::newRow("signed back") << "已签回" << false << true;
+        QTest::newRow("voided") << "已作废" << false << true;
+        QTest::newRow("no state") << "" << false << true;
+    }
+    void deleteGuard() {
+        QFETCH(QString, state);
+        QFETCH(bool, printedDeletable);
+        QFETCH(bool, allowed);
+        DeletePrintedOn = printedDeletable;
+        QCOMPARE(notestate::mayDelete(state, w), allowed);
+        QCOMPARE(dialogs::testing::texts(),
+                 allowed ? QStringList() : QStringList{QStringLiteral("已打印单据，不能进行删除!")});
+    }
+
+    // --- Batch processing -----------------------------------------------------------------
+
+    void batchListsNotesWithNumberNameAndHandNumber() {
+        run(QStringLiteral("update tsellout set FCHECK1 = 1 where fID in (201, 206)"));
+        TfrmPLCL* b = batch();
+        QCOMPARE(b->windowTitle(), QStringLiteral("批量处理"));
+        QCOMPARE(b->parentWidget(), w);
+        QCOMPARE(listed(b->QNotes), (QList<int>{201, 202, 204, 206, 208}));
+        // The query clears the ticks of the notes it lists.
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from tsellout where FCHECK1 = 1")), 0);
+        QCOMPARE(b->DBGrid1->footerText(QStringLiteral("Fstate")), QStringLiteral("5"));
+        QVERIFY(b->Actions[2]->isChecked());
+        QCOMPARE(b->Actions[2]->text(), QStringLiteral("已签回"));
+
+        b->edtNO->setText(QStringLiteral(" 0400 "));
+        b->edtHandNO->setText(QStringLiteral("0006"));
+        b->dblkCustomer->setEditText(QStringLiteral("华联"));
+        b->BitBtn3->click();
+        QCOMPARE(listed(b->QNotes), (QList<int>{206}));
+        b->dblkCustomer->setEditText(QStringLiteral("联"));
+        b->BitBtn3->click();
+        QVERIFY(b->QNotes->isEmpty());
+    }
+
+    void batchTicksAllAndNone() {
+        TfrmPLCL* b = batch();
+        b->BitBtn1->click();
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from tsellout where FCHECK1 = 1")), 5);
+        b->BitBtn2->click();
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from tsellout where FCHECK1 = 1")), 0);
+    }
+
+    void batchStates_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("cancelFlag");
+        QTest::newRow("未打印") << "未打印" << 0;
+        QTest::newRow("已打印") << "已打印" << 0;
+        QTest::newRow("已签回") << "已签回" << 0;
+        QTest::newRow("已作废") << "已作废" << 1;
+    }
+    void batchStates() {
+        QFETCH(QString, action);
+        QFETCH(int, cancelFlag);
+        // 206 is voided and 201 audited; the batch looks at neither.
+        run(QStringLiteral("update tsellout set fCancelFlag = 1, Fstate = '已作废' where fID = 206"));
+        TfrmPLCL* b = batch();
+        tick(b, 201);
+        tick(b, 206);
+        choose(b, action);
+        b->bitbtnOk->click();
+        QVERIFY(dialogs::testing::shown().isEmpty());
+        for (int fid : {201, 206}) {
+            QCOMPARE(stored(fid, "Fstate").toString(), action);
+            QCOMPARE(stored(fid, "fCancelFlag").toInt(), cancelFlag);
+            QVERIFY(stored(fid, "fCancelDate").isNull());
+        }
+        QCOMPARE(stored(202, "Fstate").toString(), QStringLiteral("已签回"));
+        QCOMPARE(stored(204, "Fstate").toString(), QStringLiteral("未打印"));
+        // The note window shows its notes again, at the last one; the batch window is gone.
+        QCOMPARE(w->QMaster->recNo(), w->QMaster->recordCount() - 1);
+        QVERIFY(showNote(w, 206));
+        QCOMPARE(value(w, "Fstate").toString(), action);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frmPLCL);
+    }
+
+    void batchDeletesTickedNotesWithTheirLines() {
+        TfrmPLCL* b = batch();
+        for (int fid : {201, 202, 204})
+            tick(b, fid);
+        choose(b, QStringLiteral("批量删除"));
+        b->bitbtnOk->click();
+        QVERIFY(dialogs::testing::shown().isEmpty());
+        for (int fid : {201, 202, 204}) {
+            QCOMPARE(fx->headers(fid), 0);
+            QCOMPARE(fx->lines(fid), 0);
+        }
+        QCOMPARE(fx->headers(206), 1);
+        QCOMPARE(fx->headers(208), 1);
+        QCOMPARE(fx->lines(203), 1);
+    }
+
+    void batchDeleteKeepsTheLinesOfARefusedNote() {
+        run(QStringLiteral("create trigger refuse_note_delete before delete on tsellout when old.fID = 202"
+                           " begin select raise(abort, '此单据不能删除'); end"));
+        TfrmPLCL* b = batch();
+        for (int fid : {201, 202, 204})
+            tick(b, fid);
+        choose(b, QStringLiteral("批量删除"));
+        b->bitbtnOk->click();
+        QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("此单据不能删除")});
+        // The walk stops there: notes before it are gone, the refused one is whole, the
+        // rest untouched.
+        QCOMPARE(fx->headers(201), 0);
+        QCOMPARE(fx->lines(201), 0);
+        QCOMPARE(fx->headers(202), 1);
+        QCOMPARE(fx->lines(202), 1);
+        QCOMPARE(fx->headers(204), 1);
+        QVERIFY(!dmClient->adocnClient->inTransaction());
+        QVERIFY(frmPLCL && frmPLCL->isVisible());
+    }
+
+    void batchBeforeAQueryOrWithoutNotes() {
+        TfrmPLCL* b = TfrmPLCL::Open(w);
+        b->BitBtn1->click();
+        b->bitbtnOk->click();
+        QCOMPARE(dialogs::testing::texts(),
+                 (QStringList{QStringLiteral("数据集没有打开"), QStringLiteral("数据集没有打开")}));
+        dialogs::testing::clear();
+        b->BitBtn3->click(); // today: no notes
+        b->bitbtnOk->click();
+        QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("对不起,无相应数据!")});
+    }
+
+    void batchWindowIsOneAtATime() {
+        TfrmPLCL* b = TfrmPLCL::Open(w);
+        QCOMPARE(TfrmPLCL::Open(w), b);
+        b->bitbtnClose->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frmPLCL);
+        QVERIFY(TfrmPLCL::Open(w) != nullptr);
+    }
+
+    // --- Scanning -------------------------------------------------------------------------
+
+    void scanning() {
+        const MenuItemDef* item = menuItemByCaption(QStringLiteral("回单扫描"));
+        QVERIFY(item && item->window);
+        QPointer<Tfrm_hdsm> s = qobject_cast<Tfrm_hdsm*>(item->window.create(nullptr));
+        QVERIFY(s && frm_hdsm == s);
+        s->show();
+        QCOMPARE(s->windowTitle(), QStringLiteral("回单扫描"));
+        QCOMPARE(s->DateTimePicker1->date(), QDate(2024, 3, 15));
+        s->DateTimePicker1->setDate(QDate(2024, 4, 20));
+        CurrentOperatorName = QStringLiteral(" 张会计 ");
+
+        auto scan = [&](const QString& number) {
+            s->Memo1->setText(number);
+            QTest::keyClick(s->Memo1, Qt::Key_Return);
+            QVERIFY(s->Memo1->text().isEmpty());
+        };
+        scan(QStringLiteral("  XS2024040001 "));
+        QVERIFY(dialogs::testing::shown().isEmpty());
+        QCOMPARE(stored(201, "Fstate").toString(), QStringLiteral("已签回"));
+        QCOMPARE(stored(201, "fpostinguser").toString(), QStringLiteral("张会计"));
+        QCOMPARE(stored(201, "fpostingdate").toString(), QStringLiteral("2024-04-20 00:00:00"));
+        QCOMPARE(stored(201, "fpostingflag").toInt(), 1);
+        QCOMPARE(listed(s->Qlist), QList<int>{201});
+
+        // A second scan, and a number no note has, change nothing.
+        scan(QStringLiteral("XS2024040001"));
+        scan(QStringLiteral("XS0000"));
+        QCOMPARE(dialogs::testing::texts(),
+                 (QStringList{QStringLiteral("单号不对或已签回!"), QStringLiteral("单号不对或已签回!")}));
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from tsellout where fpostingflag = 1")), 1);
+
+        // A number two notes share signs back both; a note signed back in the note
+        // window is still scanned.
+        run(QStringLiteral("update tsellout set fNO = 'XS2024040006', Fstate = '已签回' where fID = 208"));
+        scan(QStringLiteral("XS2024040006"));
+        QCOMPARE(stored(206, "fpostingflag").toInt(), 1);
+        QCOMPARE(stored(208, "fpostingflag").toInt(), 1);
+        QCOMPARE(listed(s->Qlist), (QList<int>{201, 206, 208}));
+        QCOMPARE(s->DBGridEh1->footerText(QStringLiteral("fNO")), QStringLiteral("3"));
+
+        // Closing only hides the window.
+        s->close();
+        QVERIFY(s && !s->isVisible());
+        delete s;
+        QVERIFY(!frm_hdsm);
+    }
+};
+
+QTEST_MAIN(TestNoteStates)
+#include "tst_NoteStates.moc"
