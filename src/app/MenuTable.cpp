@@ -6,6 +6,7 @@
 #include "documents/CustomerOut.h"
 #include "documents/PaymentCustomer.h"
 #include "documents/hdsm.h"
+#include "documents/shdlb.h"
 #include "masterdata/BaseArea.h"
 #include "masterdata/BaseCustomer.h"
 #include "masterdata/BaseProduct.h"
@@ -62,7 +63,7 @@ std::vector<MenuItemDef> buildItems() {
 
         {G::Business, "送货单", "N13", K::Single, "frmCustomerOut", form(frmCustomerOut)},
         {G::Business, "收款单", "N2", K::Single, "frmPaymentCustomer", form(frmPaymentCustomer)},
-        {G::Business, "送货单列表", "N27", K::Single, "frm_shdlb", {}},
+        {G::Business, "送货单列表", "N27", K::Single, "frm_shdlb", form(frm_shdlb)},
         {G::Business, "回单扫描", "N28", K::Single, "frm_hdsm", form(frm_hdsm)},
 
         {G::Reports, "送货明细表", "N26", K::Single, "fhmxform", form(fhmxform)},
