@@ -30,27 +30,28 @@ void NoteLineReport::BuildReportQuery() {
 db::GridColumn NoteLineReport::Column(const QString& field) {
     using db::FooterKind;
     static const QList<db::GridColumn> columns{
-        reportColumn(QStringLiteral("fNO"), QStringLiteral("送货单号")),
-        reportColumn(QStringLiteral("fkhmc"), QStringLiteral("客户")),
-        reportColumn(QStringLiteral("tSellOutSub.fddh"), QStringLiteral("订单号")),
-        reportColumn(QStringLiteral("fDate"), QStringLiteral("日期"), QStringLiteral("yyyy-MM-dd")),
-        reportColumn(QStringLiteral("fseller"), QStringLiteral("业务员")),
-        reportColumn(QStringLiteral("fShch"), QStringLiteral("送货车号")),
-        reportColumn(QStringLiteral("FNAME"), QStringLiteral("名称")),
-        reportColumn(QStringLiteral("fspec"), QStringLiteral("规格")),
+        reportColumn(QStringLiteral("fNO"), QStringLiteral("送货单号"), 14),
+        reportColumn(QStringLiteral("fkhmc"), QStringLiteral("客户"), 24),
+        reportColumn(QStringLiteral("tSellOutSub.fddh"), QStringLiteral("订单号"), 12),
+        reportColumn(QStringLiteral("fDate"), QStringLiteral("日期"), 11, QStringLiteral("yyyy-MM-dd")),
+        reportColumn(QStringLiteral("fseller"), QStringLiteral("业务员"), 8),
+        reportColumn(QStringLiteral("fShch"), QStringLiteral("送货车号"), 10),
+        reportColumn(QStringLiteral("FNAME"), QStringLiteral("名称"), 18),
+        reportColumn(QStringLiteral("fspec"), QStringLiteral("规格"), 14),
         hiddenColumn(QStringLiteral("fcolor"), QStringLiteral("颜色")),
-        reportColumn(QStringLiteral("FUNITS"), QStringLiteral("单位")),
-        reportColumn(QStringLiteral("fqty"), QStringLiteral("数量"), QStringLiteral("0.00"), FooterKind::Sum),
-        reportColumn(QStringLiteral("funitprice"), QStringLiteral("单价"), QStringLiteral("0.0000")),
-        reportColumn(QStringLiteral("fMoney"), QStringLiteral("金额"), QStringLiteral("0.00"),
+        reportColumn(QStringLiteral("FUNITS"), QStringLiteral("单位"), 6),
+        reportColumn(QStringLiteral("fqty"), QStringLiteral("数量"), 10, QStringLiteral("0.00"),
                      FooterKind::Sum),
-        reportColumn(QStringLiteral("fRemarks"), QStringLiteral("备注")),
-        reportColumn(QStringLiteral("fnotes"), QStringLiteral("备注2")),
-        reportColumn(QStringLiteral("fMaker"), QStringLiteral("制单人")),
-        reportColumn(QStringLiteral("Fsendtype"), QStringLiteral("配送方式")),
-        reportColumn(QStringLiteral("Fstate"), QStringLiteral("状态")),
-        reportColumn(QStringLiteral("fpostingdate"), QStringLiteral("签回日期")),
-        reportColumn(QStringLiteral("fpostinguser"), QStringLiteral("签回人"))};
+        reportColumn(QStringLiteral("funitprice"), QStringLiteral("单价"), 10, QStringLiteral("0.0000")),
+        reportColumn(QStringLiteral("fMoney"), QStringLiteral("金额"), 12, QStringLiteral("0.00"),
+                     FooterKind::Sum),
+        reportColumn(QStringLiteral("fRemarks"), QStringLiteral("备注"), 16),
+        reportColumn(QStringLiteral("fnotes"), QStringLiteral("备注2"), 16),
+        reportColumn(QStringLiteral("fMaker"), QStringLiteral("制单人"), 8),
+        reportColumn(QStringLiteral("Fsendtype"), QStringLiteral("配送方式"), 10),
+        reportColumn(QStringLiteral("Fstate"), QStringLiteral("状态"), 8),
+        reportColumn(QStringLiteral("fpostingdate"), QStringLiteral("签回日期"), 19),
+        reportColumn(QStringLiteral("fpostinguser"), QStringLiteral("签回人"), 8)};
     for (const db::GridColumn& c : columns)
         if (c.field == field) return c;
     return reportColumn(field, field);

@@ -44,11 +44,12 @@ constexpr int kFilterColumns = 4; // filter cells side by side in the panel
 
 } // namespace
 
-db::GridColumn reportColumn(const QString& field, const QString& caption, const QString& format,
+db::GridColumn reportColumn(const QString& field, const QString& caption, int chars, const QString& format,
                             db::FooterKind footer) {
     db::GridColumn c;
     c.field = field;
     c.caption = caption;
+    c.chars = chars;
     c.displayFormat = format;
     c.footer = footer;
     if (footer == db::FooterKind::Sum) c.footerFormat = format.isEmpty() ? QStringLiteral("0.##") : format;

@@ -78,9 +78,10 @@ struct ReportSetup {
     bool onClientConnection = false; // the result is read through adocnClient
 };
 
-// A grid column of a report: caption, display format and footer.
-db::GridColumn reportColumn(const QString& field, const QString& caption, const QString& format = {},
-                            db::FooterKind footer = db::FooterKind::None);
+// A grid column of a report: caption, width in characters (0: the grid's), display
+// format and footer.
+db::GridColumn reportColumn(const QString& field, const QString& caption, int chars = 0,
+                            const QString& format = {}, db::FooterKind footer = db::FooterKind::None);
 db::GridColumn hiddenColumn(const QString& field, const QString& caption);
 
 // The pattern of the report windows: a filter panel above a read-only grid with

@@ -29,9 +29,9 @@ ReportSetup makeSetup() {
     s.customerRequired = QStringLiteral("月结单客户不能为空");
     s.match.orderNumber = {QStringLiteral("fddh"), MatchKind::Prefix, true};
     s.orderNumberLabel = QStringLiteral("合同号：");
-    s.columns = {reportColumn(QStringLiteral("fNO"), QStringLiteral("送货单号"), {}, FooterKind::Count),
-                 reportColumn(QStringLiteral("Fcurrentmoney"), QStringLiteral("金额"), QStringLiteral("0.00"),
-                              FooterKind::Sum)};
+    s.columns = {reportColumn(QStringLiteral("fNO"), QStringLiteral("送货单号"), 16, {}, FooterKind::Count),
+                 reportColumn(QStringLiteral("Fcurrentmoney"), QStringLiteral("金额"), 14,
+                              QStringLiteral("0.00"), FooterKind::Sum)};
     s.templateFile = QStringLiteral("yjd.rmf");
     s.onClientConnection = true;
     return s;

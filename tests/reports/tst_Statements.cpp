@@ -5,8 +5,15 @@
 #include "reports/dzdfrm.h"
 #include "reports/yjdfrm.h"
 
+#include "report/PreviewWindow.h"
+
+#include <QAction>
+#include <QApplication>
 #include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -18,6 +25,22 @@ Filters customer(const QString& name, const QString& orderNumber = {}) {
     f.customer = name;
     f.orderNumber = orderNumber;
     return f;
+}
+
+// Presses "打   印" and saves the preview as a PDF file; returns the file's text.
+QString printToPdf(ReportWindow& w, const QString& pdf) {
+    QTimer::singleShot(0, qApp, [pdf] {
+        auto* preview = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget());
+        if (!preview) return;
+        dialogs::testing::queueFileName(pdf);
+        preview->findChild<QAction*>(QStringLiteral("acExportPdf"))->trigger();
+        preview->close();
+    });
+    w.ToolButton11->click();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
 }
 
 } // namespace
@@ -187,6 +210,28 @@ private Q_SLOTS:
         QCOMPARE(printRows(QStringLiteral("别人")), QStringList{"XS999"});
         QCOMPARE(resultRows(w.Qprint, {QStringLiteral("fdh1")}).size(), rows.size());
         QCOMPARE(w.qrkmx->recNo(), w.qrkmx->recordCount() - 1);
+    }
+
+    void printoutHoldsTheRows_data() {
+        QTest::addColumn<bool>("second");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("statement") << false << QStringList{"对帐单", "客户：华联超市", "XS001", "XS005",
+                                                           "螺母",   "0.5000",         "6.50"};
+        QTest::newRow("second statement")
+            << true << QStringList{"客户对帐单", "XS001", "XS005", "5.00", "1.50"};
+    }
+    void printoutHoldsTheRows() {
+        QFETCH(bool, second);
+        QFETCH(QStringList, texts);
+        AppDir = QStringLiteral(TEST_SOURCE_DIR "/resources/");
+        ReportWindow& w = second ? static_cast<ReportWindow&>(openYjd()) : openDzd();
+        customer("华联超市").applyTo(w);
+        w.ToolButton6->click();
+        QTemporaryDir dir;
+        const QString text = printToPdf(w, dir.filePath(QStringLiteral("report.pdf")));
+        for (const QString& t : texts)
+            QVERIFY2(text.contains(t), qPrintable(t + " in " + text));
+        QVERIFY(!text.contains(QStringLiteral("XS004"))); // voided, not listed
     }
 
     void printRowsBeforeAnyQuery() {
