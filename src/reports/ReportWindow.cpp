@@ -26,8 +26,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -295,19 +293,6 @@ void ReportWindow::FormShow() {
             dxDBGrid1->setColumnVisible(field, false);
     if (dt1) dt1->setDate(sysclock::today());
     if (dt2) dt2->setDate(sysclock::today());
-    // Reloading a list would put its first row into the box; the boxes keep what was
-    // typed, and the boxes beside them too.
-    struct Kept {
-        grid::LookupCombo* box;
-        QString text;
-    };
-    std::vector<Kept> kept;
-    std::vector<std::unique_ptr<QSignalBlocker>> blocks;
-    for (grid::LookupCombo* box : {dblk1, dblk2, DBLK_SELLER, dblk_ch}) {
-        if (!box) continue;
-        kept.push_back({box, box->currentText()});
-        blocks.push_back(std::make_unique<QSignalBlocker>(box));
-    }
     try {
         for (db::DataSet* ds : {qgys, qcpmc, Qseller, QSHCH}) {
             if (!ds) continue;
@@ -318,10 +303,6 @@ void ReportWindow::FormShow() {
         }
     } catch (const db::Error& e) {
         dialogs::error(e.message(), this);
-    }
-    for (const Kept& k : kept) {
-        k.box->setCurrentIndex(-1);
-        k.box->setEditText(k.text);
     }
 }
 
