@@ -51,8 +51,12 @@ void TfrmTemplateWindow::SetUp(const QString& heading, const QString& hint,
                                const QList<db::GridColumn>& columns) {
     lblHeading = new QLabel(heading, this);
     lblHeading->setObjectName(QStringLiteral("lblHeading"));
+    // The windows' fonts are given in pixels.
     QFont big = lblHeading->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
+    if (big.pixelSize() > 0)
+        big.setPixelSize(big.pixelSize() * 3 / 2);
+    else
+        big.setPointSizeF(big.pointSizeF() * 1.5);
     big.setBold(true);
     lblHeading->setFont(big);
     lblHint = new QLabel(hint, this);

@@ -48,8 +48,12 @@ void drawBarsOrLine(QPainter& p, const QRectF& area, ChartType type, const std::
             points << QPointF(x + slot / 2, y);
         }
         p.setPen(textColor);
-        const QRectF valueBox(x, std::min(y, zeroY) - fm.height(), slot, fm.height());
-        p.drawText(valueBox, Qt::AlignHCenter | Qt::AlignBottom, number(values[i]));
+        // Values are written over their bars only where they fit beside each other.
+        const QString value = number(values[i]);
+        if (fm.horizontalAdvance(value) <= slot) {
+            const QRectF valueBox(x, std::min(y, zeroY) - fm.height(), slot, fm.height());
+            p.drawText(valueBox, Qt::AlignHCenter | Qt::AlignBottom, value);
+        }
         if (i < size_t(labels.size()))
             p.drawText(QRectF(x, plot.bottom(), slot, labelHeight), Qt::AlignHCenter | Qt::AlignTop,
                        fm.elidedText(labels[int(i)], Qt::ElideRight, slot));

@@ -590,8 +590,9 @@ void Layout::drawObject(Object& o, const QRectF& r, QPainter& painter, double px
     }
     case ObjectKind::Chart: {
         ChartValues v = chartValues(o, c);
-        // The designer shows a data-bound chart with made-up values.
-        if (design_ && !o.chart.dataSet.trimmed().isEmpty()) {
+        // The designer shows a data-bound chart, or one without values yet, with
+        // made-up values.
+        if (design_ && (!o.chart.dataSet.trimmed().isEmpty() || v.values.empty())) {
             v.values = {3, 5, 2, 4};
             v.labels = QStringList{o.chart.labelField, o.chart.valueField, o.chart.dataSet, QString()};
         }
