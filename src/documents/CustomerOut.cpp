@@ -11,6 +11,9 @@
 #include "masterdata/BaseCustomer.h"
 #include "masterdata/CustomerFilter.h"
 #include "masterdata/FormKit.h"
+#include "masterdata/basefkfs.h"
+#include "masterdata/baseshch.h"
+#include "masterdata/basewlgs.h"
 #include "ui/Dialogs.h"
 
 #include <QCheckBox>
@@ -565,16 +568,14 @@ void TfrmCustomerOut::OpenReferenceEditor(const FormSlot& editor) {
     w->activateWindow();
 }
 
-// The vehicle, logistics-company and payment-method editors are not part of the
-// program yet: their slots stay empty until they are.
 void TfrmCustomerOut::BTN_SHCHClick() {
-    OpenReferenceEditor(FormSlot{});
+    OpenReferenceEditor(form(frmshch));
 }
 
 void TfrmCustomerOut::BTN_WLGSClick() {
-    OpenReferenceEditor(FormSlot{});
+    OpenReferenceEditor(form(frmwlgs));
 }
 
 void TfrmCustomerOut::BTN_FKFSClick() {
-    OpenReferenceEditor(FormSlot{});
+    OpenReferenceEditor(form(frmfkfs));
 }

@@ -3,7 +3,7 @@
 #include "app/Globals.h"
 #include "app/MenuTable.h"
 #include "app/main.h"
-#include "common/ProgramFixture.h"
+#include "documents/NoteTest.h"
 #include "grid/DBGrid.h"
 #include "masterdata/BaseUnits.h"
 #include "masterdata/MasterdataTest.h"
@@ -168,6 +168,67 @@ private Q_SLOTS:
         QCOMPARE(refRows(QStringLiteral("送货车号"), QStringLiteral("low_value = '沪B54321'")), 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.isNull() && !frmshch);
+    }
+
+    // The delivery-note form's buttons open the editors of its lists; closing one of
+    // them refreshes that list of the form, an editor opened from the menu does not.
+    void noteFormListRefreshedByItsEditor_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("menuItem");
+        QTest::newRow("物流公司") << "BTN_WLGS" << QStringLiteral("快递物流") << "Qwlgs"
+                                  << QStringLiteral("物流公司");
+        QTest::newRow("付款方式") << "BTN_FKFS" << QStringLiteral("付款方式") << "Qfkfs"
+                                  << QStringLiteral("付款方式");
+        QTest::newRow("送货车号") << "BTN_SHCH" << QStringLiteral("送货车号") << "QSHCH"
+                                  << QStringLiteral("送货车号");
+    }
+    void noteFormListRefreshedByItsEditor() {
+        QFETCH(QString, button);
+        QFETCH(QString, domain);
+        QFETCH(QString, list);
+        QFETCH(QString, menuItem);
+        NoteFixture notes;
+        TfrmCustomerOut* note = notes.open();
+        db::DataSet* noteList = note->findChild<db::DataSet*>(list);
+        const int before = noteList->recordCount();
+        auto addRow = [](TfrmRefList* editor, const QString& value) {
+            editor->ToolButton1->click();
+            editor->QMaster->fieldByName(QStringLiteral("low_value"))->setValue(value);
+            editor->ToolButton6->click();
+        };
+
+        // From the menu: the tag stays empty and the note form's list as it was.
+        Tfrmmain& mainWindow = notes.program->mainWindow();
+        const MenuItemDef* item = menuItemByCaption(menuItem);
+        mainWindow.runMenuItem(*item);
+        QPointer<TfrmRefList> fromMenu = qobject_cast<TfrmRefList*>(item->window.current());
+        QVERIFY(fromMenu && fromMenu->parent() == &mainWindow);
+        addRow(fromMenu, QStringLiteral("甲"));
+        close(fromMenu);
+        QCOMPARE(noteList->recordCount(), before);
+
+        note->findChild<QPushButton*>(button)->click();
+        QCOMPARE(LookupCallerTag, QStringLiteral("FH"));
+        QPointer<TfrmRefList> editor = qobject_cast<TfrmRefList*>(item->window.current());
+        QVERIFY(editor && editor->isVisible() && editor->parent() == note);
+        addRow(editor, QStringLiteral("乙"));
+        close(editor);
+        QVERIFY(editor.isNull() && !item->window.current());
+        QCOMPARE(noteList->recordCount(), before + 2);
+        QVERIFY(LookupCallerTag.isEmpty());
+        QVERIFY(dialogs::testing::shown().isEmpty());
+    }
+
+    // An editor that the note form owns goes with the form, and its variable with it.
+    void editorGoesWithTheNoteForm() {
+        NoteFixture notes;
+        TfrmCustomerOut* note = notes.open();
+        note->BTN_SHCH->click();
+        QVERIFY(frmshch && frmshch->parent() == note);
+        delete notes.w;
+        QVERIFY(!frmshch);
     }
 };
 
