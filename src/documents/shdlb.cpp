@@ -6,7 +6,7 @@
 #include "data/DataModule.h"
 #include "data/mainmodule.h"
 #include "documents/NoteKit.h"
-#include "documents/NoteStates.h"
+#include "documents/Templates.h"
 #include "grid/DBGrid.h"
 #include "masterdata/CustomerFilter.h"
 #include "report/Report.h"
@@ -349,8 +349,18 @@ void Tfrm_shdlb::dblk1DblClick() {
     dblk1->setToolTip(r.rows.front().at(0).toString());
 }
 
-void Tfrm_shdlb::ToolButton11Click() {
-    // Printing through the list's template comes with the template helpers.
+void Tfrm_shdlb::BindTemplate() {
+    BindTemplateRows(*grpt, qrkmx);
+    RefreshCompanyRow(DM->QCompanyInfo);
+    grpt->setDataSet(QString::fromLatin1(rptnames::MainCompany), DM->QCompanyInfo);
 }
 
-void Tfrm_shdlb::ToolButton10Click() {}
+void Tfrm_shdlb::ToolButton11Click() {
+    BindTemplate();
+    PrintFromTemplate(*grpt, QString::fromLatin1(TemplateFile), this);
+}
+
+void Tfrm_shdlb::ToolButton10Click() {
+    BindTemplate();
+    DesignTemplate(*grpt, QString::fromLatin1(TemplateFile), this);
+}

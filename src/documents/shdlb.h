@@ -39,8 +39,8 @@ public:
     void dblk1Change();   // the customer's code into the box's hint
     void dblk1DblClick(); // customer picker
 
-    // The template of the list, beside the program.
-    static constexpr const char* TemplateFile = "report/shdlb.rmf";
+    // The template of the list, in the folder "report" beside the program.
+    static constexpr const char* TemplateFile = "shdlb.rmf";
 
     db::DataSet* qrkmx;   // the notes of the last query, in fID order
     db::DataSet* Qdetail; // the lines of the current note
@@ -67,6 +67,9 @@ public:
     std::unique_ptr<report::Report> grpt;
 
 protected:
+    // The notes as rmdb_detail, the company row of each data module as rmdb_COMPANY
+    // and RMDBDataSet1.
+    void BindTemplate();
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -6,6 +6,8 @@
 #include "documents/QueryCustomerOut.h"
 #include "documents/shdlb.h"
 #include "grid/DBGrid.h"
+#include "report/DesignerWindow.h"
+#include "report/PreviewWindow.h"
 #include "report/Report.h"
 
 #include <QDateEdit>
@@ -235,19 +237,21 @@ private Q_SLOTS:
         QCOMPARE(list->dblk1->toolTip(), QString());
     }
 
-    void templatePrintsTheNotesLeftByTheTree() {
+    void printsTheNotesLeftByTheTreeThroughItsTemplate() {
+        AppDir = QStringLiteral(TEST_SOURCE_DIR "/resources/");
         open();
         list->ToolButton6->click();
         click(QStringLiteral("待签回"));
-        report::Report r;
-        QVERIFY(r.loadFromFile(QStringLiteral(TEST_SOURCE_DIR "/resources/") +
-                               QString::fromLatin1(Tfrm_shdlb::TemplateFile)));
-        r.setDataSet(QStringLiteral("rmdb_detail"), list->qrkmx);
-        r.setDataSet(QStringLiteral("RMDBDataSet1"), DM->QCompanyInfo);
-        r.setMainDataSet(QStringLiteral("rmdb_detail"));
+        bool previewed = false;
+        report::testing::setPreviewHandler([&](report::PreviewWindow&) { previewed = true; });
+        list->ToolButton11->click();
+        report::testing::setPreviewHandler(nullptr);
+        QVERIFY2(previewed, qPrintable(dialogs::testing::texts().join("/")));
+        QCOMPARE(list->grpt->fileName(), AppDir + QStringLiteral("report/shdlb.rmf"));
+
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
-        QVERIFY(r.exportPdf(pdf));
+        QVERIFY(list->grpt->exportPdf(pdf));
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(30000));
@@ -256,6 +260,21 @@ private Q_SLOTS:
              {"送货单列表", "XS2024040001", "XS2024040006", "华联超市", "170.00", "共 2 张"})
             QVERIFY2(text.contains(QString::fromUtf8(shown)), shown);
         QVERIFY(!text.contains(QStringLiteral("XS2024040002")));
+        // The company of the main data module heads the list.
+        const QString company =
+            DM->QCompanyInfo->fieldByName(QStringLiteral("fCompanyName"))->asString().trimmed();
+        QVERIFY(!company.isEmpty() && text.contains(company));
+
+        bool designed = false;
+        report::testing::setDesignHandler([&](report::DesignerWindow& w) {
+            designed = true;
+            w.close();
+        });
+        list->ToolButton10->click();
+        report::testing::setDesignHandler(nullptr);
+        QVERIFY(designed);
+        QVERIFY(dialogs::testing::shown().isEmpty());
+        AppDir.clear();
     }
 
     // --- The read-only note view ----------------------------------------------------------
