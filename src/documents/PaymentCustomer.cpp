@@ -141,16 +141,9 @@ TfrmPaymentCustomer::TfrmPaymentCustomer(QWidget* parent) : TfrmPaymentBase(pare
             [this] { runGuarded(this, [this] { wwDBLookupCombo1DblClick(); }); });
     connect(wwDBLookupCombo1, &grid::LookupCombo::closedUp, this,
             [this] { runGuarded(this, [this] { customerPicked(); }); });
-    connect(wwDBLookupCombo1->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (!wwDBLookupCombo1->view()->isVisible()) runGuarded(this, [this] { customerTyped(); });
-    });
     // The list drops down as soon as the operator types into the box.
-    connect(wwDBLookupCombo1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (!QMaster->isEditing() || wwDBLookupCombo1->view()->isVisible()) return;
-        wwDBLookupCombo1->showPopup();
-        const int row = wwDBLookupCombo1->findText(text, Qt::MatchStartsWith);
-        if (row >= 0)
-            wwDBLookupCombo1->view()->setCurrentIndex(wwDBLookupCombo1->view()->model()->index(row, 0));
+    connect(wwDBLookupCombo1->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        if (QMaster->isEditing() && !wwDBLookupCombo1->view()->isVisible()) wwDBLookupCombo1->showPopup();
     });
     connect(dsReceiptCustomer, &db::DataSource::dataChanged, this, &TfrmPaymentCustomer::showCustomer);
     connect(dblk_ywy, &grid::LookupCombo::closedUp, this,
@@ -216,24 +209,15 @@ void TfrmPaymentCustomer::showCustomer() {
 }
 
 void TfrmPaymentCustomer::customerPicked() {
-    const int row = wwDBLookupCombo1->currentIndex();
-    if (QMaster->isEditing() && row >= 0 && row == QCustomer->recNo())
-        QMaster->fieldByName(QStringLiteral("fCustomerID"))
-            ->setValue(QCustomer->fieldByName(QStringLiteral("fid"))->value());
-    showCustomer();
-}
-
-void TfrmPaymentCustomer::customerTyped() {
-    const QString text = wwDBLookupCombo1->currentText().trimmed();
     if (QMaster->isEditing()) {
         db::Field* id = QMaster->fieldByName(QStringLiteral("fCustomerID"));
-        if (text.isEmpty()) {
+        const QString text = wwDBLookupCombo1->currentText().trimmed();
+        if (text.isEmpty())
             id->clear();
-        } else if (const int row = rowOf(QCustomer, QStringLiteral("fCode"), text); row >= 0) {
+        else if (const int row = wwDBLookupCombo1->matchingRow(text); row >= 0)
             id->setValue(QCustomer->valueAt(row, QStringLiteral("fid")));
-        }
     }
-    // A code that names no customer is not kept.
+    // Outside editing, or a text that names no customer: the box shows the receipt's customer again.
     showCustomer();
 }
 

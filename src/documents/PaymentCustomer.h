@@ -56,9 +56,8 @@ public:
     std::unique_ptr<report::Report> ppReportPaymentCustomer;
 
 private:
-    void showCustomer();                         // the customer box shows the current receipt's customer
-    void customerPicked();                       // the list of the customer box closed
-    void customerTyped();                        // a code typed into the customer box
+    void showCustomer();   // the customer box shows the current receipt's customer
+    void customerPicked(); // the customer box's list closed, or it was typed into and left
     QPointer<TfrmLookupPaymentCustomer> lookup_; // the search dialog, freed with this window
 };
 

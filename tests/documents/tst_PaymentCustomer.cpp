@@ -377,11 +377,21 @@ private Q_SLOTS:
         pick(w->wwDBLookupCombo1, QStringLiteral("fCode"), QStringLiteral("KH03"));
         QCOMPARE(value(w, "fCustomerID").toInt(), 3);
         QCOMPARE(w->dbedtCustomerName->text(), QStringLiteral("新华书店"));
-        // A typed code that names no customer keeps the customer.
-        w->wwDBLookupCombo1->setEditText(QStringLiteral("KH99"));
-        Q_EMIT w->wwDBLookupCombo1->lineEdit()->editingFinished();
-        QCOMPARE(value(w, "fCustomerID").toInt(), 3);
-        QCOMPARE(w->wwDBLookupCombo1->currentText(), QStringLiteral("KH03"));
+        // Typing drops the list down; Enter takes the customer typed, a code of none keeps the customer.
+        grid::LookupCombo* box = w->wwDBLookupCombo1;
+        for (const char* typed : {"KH02", "KH99"}) {
+            box->lineEdit()->setText(QString::fromLatin1(typed));
+            Q_EMIT box->lineEdit()->textEdited(box->lineEdit()->text());
+            QVERIFY(box->view()->isVisible());
+            if (QLatin1String(typed) == QLatin1String("KH02"))
+                QTest::keyClick(box->view(), Qt::Key_Return);
+            else
+                box->hidePopup();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(value(w, "fCustomerID").toInt(), 2);
+        QCOMPARE(box->currentText(), QStringLiteral("KH02"));
+        QCOMPARE(w->dbedtCustomerName->text(), QStringLiteral("大润发"));
         pick(w->dblk_ywy, QStringLiteral("fName"), QStringLiteral("赵六"));
         QCOMPARE(value(w, "Fseller").toString(), QStringLiteral("赵六"));
         QCOMPARE(value(w, "Fsellercode").toString(), QStringLiteral("Y02"));
