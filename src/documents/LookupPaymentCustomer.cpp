@@ -7,12 +7,11 @@
 #include "grid/DBGrid.h"
 #include "masterdata/FormKit.h"
 #include "masterdata/UpperCase.h"
+#include "ui/DateBox.h"
 #include "ui/Dialogs.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -39,12 +38,6 @@ const char* const kMakerIs = " and fMaker = :maker";
 const char* const kAuditorIs = " and fSubmitUser = :submitUser";
 const char* const kAmountRange = " and fSum >= :payFrom and fSum <= :payTo";
 
-const QDate kNoDate(1899, 12, 30); // an empty date box
-
-bool isEmpty(const QDateEdit* box) {
-    return box->date() == kNoDate;
-}
-
 QString dayText(const QDate& d) {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
@@ -52,53 +45,6 @@ QString dayText(const QDate& d) {
 double amountOf(const QLineEdit* box) {
     return box->text().trimmed().toDouble();
 }
-
-// A date box that may be empty. The operator's choice of another date (from the
-// calendar, or typed and left) runs the change handler once; dates the program sets
-// do not. An empty box opens its calendar on today's month.
-class DateBox : public QObject {
-public:
-    DateBox(QDateEdit* box, std::function<void()> changed)
-        : QObject(box), box_(box), changed_(std::move(changed)), committed_(kNoDate) {
-        setObjectName(QStringLiteral("dateBox"));
-        box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        box->setCalendarPopup(true);
-        box->setMinimumDate(kNoDate);
-        box->setSpecialValueText(QStringLiteral(" "));
-        box->setDate(kNoDate);
-        connect(box, &QDateEdit::editingFinished, this, &DateBox::check);
-        connect(box->calendarWidget(), &QCalendarWidget::clicked, this, &DateBox::check);
-        connect(box->calendarWidget(), &QCalendarWidget::activated, this, &DateBox::check);
-        box->calendarWidget()->installEventFilter(this);
-    }
-    static DateBox* of(QDateEdit* box) {
-        return static_cast<DateBox*>(
-            box->findChild<QObject*>(QStringLiteral("dateBox"), Qt::FindDirectChildrenOnly));
-    }
-    void set(const QDate& d) {
-        committed_ = d.isValid() ? d : kNoDate;
-        box_->setDate(committed_);
-    }
-    void check() {
-        if (box_->date() == committed_) return;
-        committed_ = box_->date();
-        changed_();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && isEmpty(box_)) {
-            const QDate today = sysclock::today();
-            static_cast<QCalendarWidget*>(watched)->setCurrentPage(today.year(), today.month());
-        }
-        return false;
-    }
-
-private:
-    QDateEdit* box_;
-    std::function<void()> changed_;
-    QDate committed_;
-};
 
 } // namespace
 
@@ -127,9 +73,12 @@ TfrmLookupPaymentCustomer::TfrmLookupPaymentCustomer(TfrmPaymentCustomer* owner)
     wwDBPayCustomer->addItem(QStringLiteral("收款单"), QStringLiteral("0"));
     wwDBPayCustomer->addItem(QStringLiteral("预收款单"), QStringLiteral("1"));
     auto date = [this](const char* name, void (TfrmLookupPaymentCustomer::*handler)()) {
-        auto* box = new QDateEdit(Panel1);
+        auto* box = new ui::DateBox(Panel1);
         box->setObjectName(QString::fromLatin1(name));
-        new DateBox(box, [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); });
+        // A date is taken once it is chosen or typed and left, not at each typed digit.
+        box->setKeyboardTracking(false);
+        connect(box, &QDateEdit::dateChanged, this,
+                [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); });
         return box;
     };
     edtDateBegin = date("edtDateBegin", &TfrmLookupPaymentCustomer::edtDateBeginDateChange);
@@ -208,32 +157,26 @@ void TfrmLookupPaymentCustomer::bitbtnClearClick() {
     wwDBPayCustomer->setCurrentIndex(-1);
     edtMaker->clear();
     edtSubmitUser->clear();
-    for (QDateEdit* box : {edtDateBegin, edtDateEnd, edtSubmitDateBegin, edtSubmitDateEnd})
-        DateBox::of(box)->set(kNoDate);
+    for (ui::DateBox* box : {edtDateBegin, edtDateEnd, edtSubmitDateBegin, edtSubmitDateEnd})
+        box->clear();
     payBegin->clear();
     payEnd->clear();
 }
 
 void TfrmLookupPaymentCustomer::edtDateBeginDateChange() {
-    DateBox::of(edtDateEnd)->set(edtDateBegin->date());
+    ui::copyStartDate(edtDateBegin, edtDateEnd);
 }
 
 void TfrmLookupPaymentCustomer::edtSubmitDateBeginDateChange() {
-    DateBox::of(edtSubmitDateEnd)->set(edtSubmitDateBegin->date());
+    ui::copyStartDate(edtSubmitDateBegin, edtSubmitDateEnd);
 }
 
 void TfrmLookupPaymentCustomer::edtDateEndDateChange() {
-    checkDateRange(edtDateBegin, edtDateEnd);
+    ui::checkEndDate(edtDateBegin, edtDateEnd, this);
 }
 
 void TfrmLookupPaymentCustomer::edtSubmitDateEndDateChange() {
-    checkDateRange(edtSubmitDateBegin, edtSubmitDateEnd);
-}
-
-void TfrmLookupPaymentCustomer::checkDateRange(QDateEdit* from, QDateEdit* to) {
-    if (to->date() >= from->date()) return;
-    dialogs::error(QStringLiteral("不能小于起始日期！"), this);
-    DateBox::of(to)->set(from->date());
+    ui::checkEndDate(edtSubmitDateBegin, edtSubmitDateEnd, this);
 }
 
 void TfrmLookupPaymentCustomer::PayBeginChange() {
@@ -266,11 +209,12 @@ TfrmLookupPaymentCustomer::Query TfrmLookupPaymentCustomer::SearchQuery() const 
     }
     if (!wwDBPayCustomer->currentText().isEmpty())
         add(kKindIs, {{"payType", wwDBPayCustomer->currentData()}});
-    auto range = [&](const QDateEdit* from, const QDateEdit* to, const char* fromSql, const char* toSql,
+    // An emptied "至" leaves the range open at its end.
+    auto range = [&](const ui::DateBox* from, const ui::DateBox* to, const char* fromSql, const char* toSql,
                      const char* fromName, const char* afterName) {
-        if (isEmpty(from)) return;
-        add(fromSql, {{fromName, dayText(from->date())}});
-        if (!isEmpty(to)) add(toSql, {{afterName, dayText(to->date().addDays(1))}});
+        if (from->isEmpty()) return;
+        add(fromSql, {{fromName, from->dateText()}});
+        if (!to->isEmpty()) add(toSql, {{afterName, dayText(to->date().addDays(1))}});
     };
     range(edtDateBegin, edtDateEnd, kMadeFrom, kMadeTo, "dateFrom", "dateAfter");
     if (!edtMaker->text().isEmpty()) add(kMakerIs, {{"maker", edtMaker->text().trimmed()}});

@@ -4,7 +4,6 @@
 #include "db/Connection.h"
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class TfrmPaymentCustomer;
@@ -13,6 +12,9 @@ class DataSet;
 }
 namespace grid {
 class LookupCombo;
+}
+namespace ui {
+class DateBox;
 }
 
 // The receipt search "收款单查询": its criteria replace the receipt window's list by
@@ -47,18 +49,14 @@ public:
     QLabel* lblNOHint;
     grid::LookupCombo* lkcbCustomerCode;
     QComboBox* wwDBPayCustomer;
-    QDateEdit* edtDateBegin;
-    QDateEdit* edtDateEnd;
+    ui::DateBox* edtDateBegin;
+    ui::DateBox* edtDateEnd;
     QLineEdit* edtMaker;
-    QDateEdit* edtSubmitDateBegin;
-    QDateEdit* edtSubmitDateEnd;
+    ui::DateBox* edtSubmitDateBegin;
+    ui::DateBox* edtSubmitDateEnd;
     QLineEdit* edtSubmitUser;
     QLineEdit* payBegin;
     QLineEdit* payEnd;
-
-private:
-    // A to-date before its from-date is refused and set to the from-date.
-    void checkDateRange(QDateEdit* from, QDateEdit* to);
 };
 
 extern TfrmLookupPaymentCustomer* frmLookupPaymentCustomer;

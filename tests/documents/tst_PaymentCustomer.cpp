@@ -10,6 +10,7 @@
 #include "grid/DBGrid.h"
 #include "masterdata/CustomerFilter.h"
 #include "report/PreviewWindow.h"
+#include "ui/DateBox.h"
 #include "ui/Dialogs.h"
 
 #include <QAction>
