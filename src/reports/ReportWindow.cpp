@@ -7,6 +7,8 @@
 #include "db/DataSet.h"
 #include "dbui/DataSource.h"
 #include "dbui/FieldLink.h"
+#include "documents/QueryCustomerOut.h"
+#include "documents/Templates.h"
 #include "grid/DBGrid.h"
 #include "masterdata/CustomerFilter.h"
 #include "masterdata/ProductFilter.h"
@@ -314,8 +316,9 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    // After the grid has taken the click, so that the row under the mouse is current.
     if (event->type() == QEvent::MouseButtonDblClick && watched == dxDBGrid1->view()->viewport())
-        dxDBGrid1DblClick();
+        QMetaObject::invokeMethod(this, &ReportWindow::dxDBGrid1DblClick, Qt::QueuedConnection);
     return Tbaseform::eventFilter(watched, event);
 }
 
@@ -417,7 +420,11 @@ void ReportWindow::dblk2DblClick() {
 
 void ReportWindow::dxDBGrid1DblClick() {
     if (!setup_.opensNoteView) return;
-    // The note view is wired here once it exists.
+    try {
+        TfrmQueryCustomerOut::ShowNote(this, DBEdit1->text().trimmed());
+    } catch (const db::Error& e) {
+        dialogs::error(e.message(), this);
+    }
 }
 
 db::DataSet* ReportWindow::PrintRows() {
@@ -425,33 +432,17 @@ db::DataSet* ReportWindow::PrintRows() {
 }
 
 void ReportWindow::ToolButton11Click() {
-    useTemplate(false);
+    if (BindPrintRows()) PrintFromTemplate(*grpt, setup_.templateFile, this);
 }
 
 void ReportWindow::ToolButton10Click() {
-    useTemplate(true);
+    if (BindPrintRows()) DesignTemplate(*grpt, setup_.templateFile, this);
 }
 
-void ReportWindow::useTemplate(bool design) {
-    if (setup_.templateFile.isEmpty()) return;
+bool ReportWindow::BindPrintRows() {
+    if (setup_.templateFile.isEmpty()) return false;
     db::DataSet* rows = PrintRows();
-    if (!rows) return;
-    try {
-        db::DataSet* company = dmClient->QCompanyInfo;
-        if (company->isActive())
-            company->requery();
-        else
-            company->open();
-    } catch (const db::Error& e) {
-        dialogs::error(e.message(), this);
-        return;
-    }
-    grpt->setDataSet(QStringLiteral("rmdb_detail"), rows);
-    grpt->setDataSet(QStringLiteral("rmdb_COMPANY"), dmClient->QCompanyInfo);
-    grpt->setMainDataSet(QStringLiteral("rmdb_detail"));
-    grpt->loadFromFile(AppDir + QStringLiteral("report/") + setup_.templateFile, this);
-    if (design)
-        grpt->design(this);
-    else
-        grpt->showPreview(this);
+    if (!rows) return false;
+    BindTemplateRows(*grpt, rows);
+    return true;
 }

@@ -177,9 +177,9 @@ private:
     // Reads the row a picker chose through q1 and puts its name into the box;
     // false when nothing was chosen or the row is gone.
     bool takePick(int id, const char* sql, grid::LookupCombo* box, QVariantList& row);
-    // Loads the window's template file with its two data sets, then previews it or
-    // opens the designer on it.
-    void useTemplate(bool design);
+    // Hands the template its two data sets; false when the window does not print
+    // or its rows are not ready.
+    bool BindPrintRows();
 
     ReportSetup setup_;
     QGridLayout* filterLayout_;

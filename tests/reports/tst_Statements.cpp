@@ -5,15 +5,14 @@
 #include "reports/dzdfrm.h"
 #include "reports/yjdfrm.h"
 
+#include "documents/QueryCustomerOut.h"
 #include "report/PreviewWindow.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -29,14 +28,12 @@ Filters customer(const QString& name, const QString& orderNumber = {}) {
 
 // Presses "打   印" and saves the preview as a PDF file; returns the file's text.
 QString printToPdf(ReportWindow& w, const QString& pdf) {
-    QTimer::singleShot(0, qApp, [pdf] {
-        auto* preview = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget());
-        if (!preview) return;
+    report::testing::setPreviewHandler([pdf](report::PreviewWindow& preview) {
         dialogs::testing::queueFileName(pdf);
-        preview->findChild<QAction*>(QStringLiteral("acExportPdf"))->trigger();
-        preview->close();
+        preview.findChild<QAction*>(QStringLiteral("acExportPdf"))->trigger();
     });
     w.ToolButton11->click();
+    report::testing::setPreviewHandler(nullptr);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     text.waitForFinished(30000);
@@ -234,11 +231,47 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QStringLiteral("XS004"))); // voided, not listed
     }
 
-    void printRowsBeforeAnyQuery() {
+    void onlyTheStatementOpensNotes() {
+        for (ReportWindow* w :
+             {static_cast<ReportWindow*>(&openDzd()), static_cast<ReportWindow*>(&openYjd())}) {
+            customer("华联超市").applyTo(*w);
+            w->ToolButton6->click();
+            QTest::mouseDClick(w->dxDBGrid1->view()->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+            QCoreApplication::processEvents();
+            QCOMPARE(bool(frmQueryCustomerOut), w == dzd.data());
+            delete frmQueryCustomerOut;
+        }
+    }
+
+    void designOpensTheTemplateOverThePrintRows() {
+        AppDir = QStringLiteral(TEST_SOURCE_DIR "/resources/");
+        Tfrmyjd& w = openYjd();
+        customer("华联超市").applyTo(w);
+        w.ToolButton6->click();
+        int rows = -1;
+        QString file;
+        report::testing::setDesignHandler([&](report::DesignerWindow&) {
+            rows = w.grpt->dataSet(QStringLiteral("rmdb_detail")) == w.Qprint ? w.Qprint->recordCount() : -1;
+            file = w.grpt->fileName();
+        });
+        w.ToolButton10->click();
+        report::testing::setDesignHandler(nullptr);
+        QCOMPARE(rows, 1);
+        QVERIFY2(file.endsWith(QStringLiteral("/report/yjd.rmf")), qPrintable(file));
+        QCOMPARE(printRows(QStringLiteral("系统管理员")), QStringList{"XS001,XS005"});
+    }
+
+    void printBeforeAnyQueryPrintsNothing() {
         fx->db().execute(
             QStringLiteral("insert into print_yjdtemp (fname, fdh1) values ('系统管理员', 'XS998')"));
         Tfrmyjd& w = openYjd();
-        QVERIFY_THROWS_EXCEPTION(db::Error, w.FillStatementPrintRows());
+        bool previewed = false;
+        report::testing::setPreviewHandler([&](report::PreviewWindow&) { previewed = true; });
+        w.ToolButton11->click();
+        report::testing::setPreviewHandler(nullptr);
+        QVERIFY(!previewed);
+        QCOMPARE(dialogs::testing::shown().size(), 1);
+        QCOMPARE(dialogs::testing::shown().first().icon, dialogs::Icon::Error);
         QVERIFY(printRows(QStringLiteral("系统管理员")).isEmpty());
     }
 };

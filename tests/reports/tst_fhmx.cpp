@@ -1,6 +1,7 @@
 // The report window pattern on its fullest member, the delivery details.
 #include "reports/ReportTest.h"
 
+#include "documents/QueryCustomerOut.h"
 #include "masterdata/ProductFilter.h"
 #include "reports/fhmx.h"
 
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void init() { fx = reportsFixture(); }
     void cleanup() {
         delete w;
+        delete frmQueryCustomerOut;
         fx.reset();
         SelectedRecordId = 0;
     }
@@ -222,6 +224,38 @@ private Q_SLOTS:
         QCOMPARE(w->Edit3->text(), QStringLiteral("赵六"));
         w->DBLK_SELLER->setEditText(QString());
         QCOMPARE(w->Edit3->text(), QString());
+    }
+
+    // One view, shared, on the note of the double-clicked row; it goes with its window.
+    void doubleClickOpensTheRowsNote() {
+        open();
+        QWidget* rows = w->dxDBGrid1->view()->viewport();
+        QTest::mouseDClick(rows, Qt::LeftButton, {}, QPoint(4, 4));
+        QCoreApplication::processEvents(); // the double-click is taken after the grid's click
+        QVERIFY(frmQueryCustomerOut);
+        QPointer<TfrmQueryCustomerOut> view = frmQueryCustomerOut;
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->parentWidget(), w.data());
+        QVERIFY(view->QMaster->isEmpty());
+
+        w->ToolButton6->click();
+        const QRect second = w->dxDBGrid1->view()->visualRect(w->dxDBGrid1->model()->index(1, 0));
+        QTest::mouseDClick(rows, Qt::LeftButton, {}, second.center());
+        QCoreApplication::processEvents();
+        QCOMPARE(view->QMaster->fieldByName(QStringLiteral("fNO"))->asString(), QStringLiteral("XS003"));
+        QCOMPARE(frmQueryCustomerOut, view.data());
+        QCOMPARE(view->QDetail->recordCount(), 1);
+
+        delete w;
+        QVERIFY(!view && !frmQueryCustomerOut);
+        open();
+        w->ToolButton6->click();
+        QTest::mouseDClick(w->dxDBGrid1->view()->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QCoreApplication::processEvents();
+        QVERIFY(frmQueryCustomerOut);
+        QCOMPARE(frmQueryCustomerOut->parentWidget(), w.data());
+        QCOMPARE(frmQueryCustomerOut->QMaster->fieldByName(QStringLiteral("fNO"))->asString(),
+                 QStringLiteral("XS001"));
     }
 };
 
