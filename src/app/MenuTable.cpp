@@ -1,6 +1,8 @@
 #include "app/MenuTable.h"
 
 #include "admin/About.h"
+#include "admin/DataBak.h"
+#include "admin/DataBak2.h"
 #include "admin/U_kfweb.h"
 #include "admin/log.h"
 #include "documents/CustomerOut.h"
@@ -34,9 +36,9 @@ std::vector<MenuItemDef> buildItems() {
     return {
         {G::System, "系统参数设置", "N45", K::Kept, {}, {}}, // Tfrm_XTCS
         sep(G::System),
-        {G::System, "备份数据库", "N16", K::Kept, {}, {}}, // TForm_DataBak
-        {G::System, "恢复数据库", "N10", K::Kept, {}, {}}, // TForm_DataBak2, after a question
-        {G::System, "初始化数据库", "N8", K::Own, {}, {}}, // no action
+        {G::System, "备份数据库", "N16", K::Kept, {}, form(Form_DataBak)},
+        {G::System, "恢复数据库", "N10", K::Kept, {}, form(Form_DataBak2)}, // after a question
+        {G::System, "初始化数据库", "N8", K::Own, {}, {}},                  // no action
         sep(G::System),
         {G::System, "操作员管理及授权", "N47", K::KeptModal, {}, {}}, // Tfrmczygl
         {G::System, "修改操作员密码", "N48", K::KeptModal, {}, {}},   // Tfrm_mmsg

@@ -1,5 +1,6 @@
 #include "app/main.h"
 
+#include "admin/DataFile.h"
 #include "admin/Enter_Form.h"
 #include "app/Globals.h"
 #include "app/LockKeys.h"
@@ -457,8 +458,7 @@ void Tfrmmain::N50Click() {
 
 void Tfrmmain::N52Click() {
     dialogs::BusyCursor busy;
-    if (dialogs::warningOkCancel(QString::fromUtf8(kRepairQuestion), this))
-        dialogs::message(QStringLiteral("修复完成!"), this);
+    if (dialogs::warningOkCancel(QString::fromUtf8(kRepairQuestion), this)) datafile::repairDatabase(this);
 }
 
 void Tfrmmain::LoadNavigationPage() {

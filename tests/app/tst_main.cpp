@@ -211,6 +211,9 @@ private Q_SLOTS:
         QFETCH(QList<int>, answers);
         QFETCH(QStringList, texts);
         makeWindow();
+        // The repair backs the file up into the program folder's backup folder first.
+        AppDir = fx->dir.path() + QLatin1Char('/');
+        QVERIFY(QDir().mkpath(AppDir + QStringLiteral("DataBackup")));
         for (int a : answers)
             dialogs::testing::queueAnswer(dialogs::Button(a));
         w->menuAction(item)->trigger();

@@ -24,10 +24,12 @@ struct ProgramFixture {
     QTemporaryDir dir;
     QString oldDir = QDir::currentPath();
 
-    explicit ProgramFixture(bool demo = false) {
-        createTestDb(dir.path(), demo);
+    // A password keys the file and becomes the installation's database password.
+    explicit ProgramFixture(bool demo = false, const QString& password = {}) {
+        createTestDb(dir.path(), demo, password);
         QDir::setCurrent(dir.path());
         settings::setFileName(dir.filePath(QStringLiteral("delivery.ini")));
+        if (!password.isEmpty()) settings::setValue(QStringLiteral("Database/Password"), password);
         createDataModules(qApp);
     }
     ~ProgramFixture() {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The database file as a whole: backup copies, restore over it, and the check and
+// compaction of "数据库压缩与修复". Shared by the backup and restore windows and
+// the main window.
+namespace datafile {
+
+// Pages or bytes done so far of a total.
+using Progress = std::function<void(qint64 done, qint64 total)>;
+
+// "DataBak_" + year, month and day without leading zeros + "_" + hour and minute
+// with two digits each + ".bak": DataBak_201135_1407.bak for 5 March 2011, 14:07.
+QString backupFileName(const QDateTime& at);
+// AppDir + "DataBackup"; the program never creates it.
+QString defaultBackupFolder();
+// The file the main connection has open, with its full path.
+QString databasePath();
+
+enum class Outcome { Done, Declined, Failed };
+struct BackupResult {
+    Outcome outcome = Outcome::Failed;
+    QString path;  // the backup file
+    QString error; // why it failed
+};
+// Writes a backup of the open database into the folder, named after the current
+// moment. An existing file of that name is replaced only when the operator agrees.
+BackupResult backupInto(const QString& folder, QWidget* parent, const Progress& progress = {});
+
+// Closes every data set open on the two connections, then the connections.
+void closeConnections();
+// Opens both connections again, as start-up does. Throws db::Error.
+void reopenConnections();
+
+enum class RestoreOutcome { Done, Refused, CopyFailed };
+// Replaces the database file by the chosen backup. The file must open with the
+// installation's key and pass the integrity check; otherwise it is refused and
+// nothing changes. Else both connections are closed, the backup is copied beside the
+// database file and renamed over it, and the connections are opened again; reason
+// tells why a file was refused or a copy failed, reopenError why a connection could
+// not be opened again.
+RestoreOutcome restoreFrom(const QString& backupFile, QString& reason, QString& reopenError,
+                           const Progress& progress = {});
+
+// "数据库压缩与修复" after its question: a backup into the default folder, the
+// integrity check, then the compaction; each step reports and stops on failure.
+void repairDatabase(QWidget* parent);
+
+} // namespace datafile

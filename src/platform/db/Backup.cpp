@@ -1,0 +1,119 @@
+#include "db/Backup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+// Pages copied per step; between steps the progress is reported.
+constexpr int kPagesPerStep = 64;
+
+QString engineText(sqlite3* handle, int rc) {
+    return handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+// A raw engine connection to the copy, closed on every way out.
+struct Target {
+    sqlite3* handle = nullptr;
+    ~Target() {
+        if (handle) sqlite3_close_v2(handle);
+    }
+};
+
+} // namespace
+
+void backupDatabase(Connection& source, const QString& target,
+                    const std::function<void(int, int)>& progress) {
+    if (!source.isOpen()) throw Error(QStringLiteral("连接未打开"));
+    const QFileInfo info(target);
+    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        throw Error(
+            QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(target), temp.errorString()));
+    temp.close();
+
+    Target copy;
+    int rc = sqlite3_open_v2(QFile::encodeName(temp.fileName()).constData(), &copy.handle,
+                             SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) throw Error(engineText(copy.handle, rc), rc);
+    if (!source.password().isEmpty()) {
+        const QByteArray key = source.password().toUtf8();
+        rc = sqlite3_key(copy.handle, key.constData(), int(key.size()));
+        if (rc != SQLITE_OK) throw Error(engineText(copy.handle, rc), rc);
+    }
+
+    // A read transaction held over all steps keeps other writers from changing the
+    // file between two steps (which would make the copy start over, endlessly
+    // under steady writing); they wait for it like for any reader.
+    const bool ownRead = !source.inTransaction();
+    if (ownRead) {
+        source.execute(QStringLiteral("BEGIN"));
+        try {
+            source.select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        } catch (...) {
+            source.rollbackTrans();
+            throw;
+        }
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(copy.handle, "main", source.handle(), "main");
+    if (!backup) {
+        const Error e(engineText(copy.handle, SQLITE_ERROR), sqlite3_extended_errcode(copy.handle));
+        if (ownRead) source.rollbackTrans();
+        throw e;
+    }
+    do {
+        rc = sqlite3_backup_step(backup, kPagesPerStep);
+        if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
+            const int total = sqlite3_backup_pagecount(backup);
+            progress(total - sqlite3_backup_remaining(backup), total);
+        }
+    } while (rc == SQLITE_OK);
+    sqlite3_backup_finish(backup);
+    if (ownRead) source.rollbackTrans();
+    if (rc != SQLITE_DONE) throw Error(engineText(copy.handle, rc), sqlite3_extended_errcode(copy.handle));
+    rc = sqlite3_close_v2(copy.handle);
+    copy.handle = nullptr;
+    if (rc != SQLITE_OK) throw Error(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) !=
+        0)
+        throw Error(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(target)));
+    temp.setAutoRemove(false);
+}
+
+void checkDatabaseFile(const QString& fileName, const QString& password) {
+    if (!QFileInfo(fileName).isFile())
+        throw Error(QStringLiteral("找不到文件 %1").arg(QDir::toNativeSeparators(fileName)));
+    Connection probe;
+    probe.open(fileName, password);
+    const QString problems = integrityProblems(probe);
+    if (!problems.isEmpty()) throw Error(problems, SQLITE_CORRUPT);
+}
+
+QString integrityProblems(Connection& connection) {
+    const ResultSet r = connection.select(QStringLiteral("PRAGMA integrity_check"));
+    QStringList findings;
+    for (const QVariantList& row : r.rows)
+        findings << row.value(0).toString();
+    if (findings == QStringList{QStringLiteral("ok")}) return {};
+    return findings.isEmpty() ? QStringLiteral("integrity check gave no answer")
+                              : findings.join(QLatin1Char('\n'));
+}
+
+void compactDatabase(Connection& connection) {
+    connection.execute(QStringLiteral("VACUUM"));
+}
+
+bool isBusyError(const Error& e) {
+    const int primary = e.nativeCode() & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+} // namespace db

@@ -1,0 +1,325 @@
+// Backup, restore and "数据库压缩与修复" of the database file.
+#include "common/ProgramFixture.h"
+
+#include "admin/DataBak.h"
+#include "admin/DataBak2.h"
+#include "admin/DataFile.h"
+#include "clock/Clock.h"
+#include "db/Backup.h"
+#include "db/DataSet.h"
+#include "ui/Dialogs.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const char* const kKey = "k1";
+
+// Every row of every table, as text: two files hold the same data when these agree.
+QStringList dump(db::Connection& c) {
+    QStringList all;
+    const db::ResultSet tables = c.select(QStringLiteral(
+        "select name from sqlite_master where type = 'table' and name not like 'sqlite_%' order by name"));
+    for (const QVariantList& t : tables.rows) {
+        const QString name = t.value(0).toString();
+        const db::ResultSet rows = c.select(QStringLiteral("select * from \"%1\" order by rowid").arg(name));
+        for (const QVariantList& row : rows.rows) {
+            QStringList values;
+            for (const QVariant& v : row)
+                values << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            all << name + QLatin1Char('|') + values.join(QLatin1Char('|'));
+        }
+    }
+    return all;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+const char* const kAddSalesman = "insert into tseller (fcode, fname) values ('S9', '新业务员')";
+
+} // namespace
+
+class TestDataFile : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProgramFixture> fx;
+    QString backupDir;
+
+    void start(const QString& password) {
+        fx.reset();
+        fx = std::make_unique<ProgramFixture>(false, password);
+        AppDir = fx->dir.path() + QLatin1Char('/');
+        backupDir = AppDir + QStringLiteral("DataBackup");
+        QDir().mkpath(backupDir);
+        dialogs::testing::clear();
+    }
+    QString database() const { return fx->dir.filePath(QStringLiteral("Delivery.pmc")); }
+    int salesmen() { return fx->count(QStringLiteral("select count(*) from tseller")); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        dialogs::testing::enable();
+        sysclock::setFixedNow(QDateTime(QDate(2011, 3, 5), QTime(14, 7, 30)));
+    }
+    void init() { start(QString::fromLatin1(kKey)); }
+    void cleanup() {
+        delete Form_DataBak;
+        delete Form_DataBak2;
+        fx.reset();
+        AppDir.clear();
+    }
+
+    void backupFileName_data() {
+        QTest::addColumn<QDateTime>("at");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("single digits")
+            << QDateTime(QDate(2011, 3, 5), QTime(14, 7)) << "DataBak_201135_1407.bak";
+        QTest::newRow("29 January") << QDateTime(QDate(2011, 1, 29), QTime(9, 5))
+                                    << "DataBak_2011129_0905.bak";
+        QTest::newRow("9 December") << QDateTime(QDate(2011, 12, 9), QTime(23, 59))
+                                    << "DataBak_2011129_2359.bak";
+        QTest::newRow("midnight") << QDateTime(QDate(2024, 10, 10), QTime(0, 0))
+                                  << "DataBak_20241010_0000.bak";
+    }
+    void backupFileName() {
+        QFETCH(QDateTime, at);
+        QFETCH(QString, name);
+        QCOMPARE(datafile::backupFileName(at), name);
+    }
+
+    // A second connection holds uncommitted rows and tries to commit while the copy
+    // runs: the copy is the committed state, keyed like the database.
+    void backupIsTheCommittedDatabaseWhileAnotherConnectionWrites() {
+        const QStringList committed = dump(fx->db());
+        db::Connection other;
+        other.open(database(), QString::fromLatin1(kKey));
+        other.setBusyTimeout(0);
+        other.beginTrans();
+        other.execute(QString::fromUtf8(kAddSalesman));
+        bool triedCommit = false;
+        const datafile::BackupResult result =
+            datafile::backupInto(backupDir, nullptr, [&](qint64 done, qint64 total) {
+                QVERIFY(done <= total);
+                if (triedCommit) return;
+                triedCommit = true;
+                try {
+                    other.commitTrans();
+                } catch (const db::Error&) {
+                    // The copy holds the file for reading; the writer waits.
+                }
+            });
+        QCOMPARE(int(result.outcome), int(datafile::Outcome::Done));
+        QVERIFY(triedCommit);
+        QCOMPARE(result.path, backupDir + QStringLiteral("/DataBak_201135_1407.bak"));
+        if (other.inTransaction()) other.commitTrans();
+        QCOMPARE(salesmen(), 1);
+
+        db::Connection copy;
+        copy.open(result.path, QString::fromLatin1(kKey));
+        QCOMPARE(dump(copy), committed);
+        QVERIFY(db::integrityProblems(copy).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::checkDatabaseFile(result.path, QString()));
+    }
+
+    void backupAsksBeforeReplacingAnEarlierOne_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("keep it") << int(dialogs::Button::Cancel) << false;
+        QTest::newRow("replace it") << int(dialogs::Button::Ok) << true;
+    }
+    void backupAsksBeforeReplacingAnEarlierOne() {
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        const QString earlier = backupDir + QStringLiteral("/DataBak_201135_1407.bak");
+        writeBytes(earlier, "earlier");
+        dialogs::testing::queueAnswer(dialogs::Button(answer));
+        const datafile::BackupResult result = datafile::backupInto(backupDir, nullptr);
+        QCOMPARE(dialogs::testing::shown().size(), 1);
+        QVERIFY(dialogs::testing::lastText().contains(QStringLiteral("DataBak_201135_1407.bak")));
+        QCOMPARE(int(result.outcome), int(replaced ? datafile::Outcome::Done : datafile::Outcome::Declined));
+        QCOMPARE(bytesOf(earlier) == "earlier", !replaced);
+    }
+
+    void backupWindow_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("no folder") << "  "
+                                   << "备份路径不能为空!" << false;
+        QTest::newRow("missing folder") << "missing"
+                                        << "备份失败！" << true;
+        QTest::newRow("default folder") << ""
+                                        << "备份成功！" << true;
+    }
+    void backupWindow() {
+        QFETCH(QString, folder);
+        QFETCH(QString, message);
+        QFETCH(bool, closed);
+        fx->mainWindow().runMenuItem(*menuItemByCaption(QStringLiteral("备份数据库")));
+        QVERIFY(Form_DataBak && Form_DataBak->isVisible());
+        QCOMPARE(Form_DataBak->Edit1->text(), backupDir);
+        if (!folder.isEmpty())
+            Form_DataBak->Edit1->setText(folder == QLatin1String("missing") ? AppDir + folder : folder);
+        Form_DataBak->btnStart->click();
+        QCOMPARE(dialogs::testing::texts(), QStringList{message});
+        QCOMPARE(!Form_DataBak->isVisible(), closed);
+        QCOMPARE(QFile::exists(backupDir + QStringLiteral("/DataBak_201135_1407.bak")),
+                 message == "备份成功！");
+    }
+
+    void restoreRefusesAFileThatIsNotABackupOfThisInstallation_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("not a database") << "text";
+        QTest::newRow("another key") << "other key";
+        QTest::newRow("no key") << "plain";
+        QTest::newRow("missing") << "missing";
+    }
+    void restoreRefusesAFileThatIsNotABackupOfThisInstallation() {
+        QFETCH(QString, kind);
+        QTemporaryDir elsewhere;
+        QString chosen = elsewhere.filePath(QStringLiteral("Delivery.pmc"));
+        if (kind == QLatin1String("text"))
+            writeBytes(chosen, "not a database at all");
+        else if (kind == QLatin1String("other key"))
+            createTestDb(elsewhere.path(), false, QStringLiteral("k2"));
+        else if (kind == QLatin1String("plain"))
+            createTestDb(elsewhere.path(), false);
+        const QByteArray before = bytesOf(database());
+        db::DataSet* open = DM->Qdepartment;
+        open->open();
+
+        fx->mainWindow();
+        dialogs::testing::queueAnswer(dialogs::Button::Ok);
+        fx->main->N10Click();
+        QVERIFY(Form_DataBak2 && Form_DataBak2->isVisible());
+        Form_DataBak2->Edit1->setText(chosen);
+        dialogs::testing::clear();
+        dialogs::testing::queueAnswer(dialogs::Button::Yes);
+        Form_DataBak2->btnStart->click();
+        QCOMPARE(dialogs::testing::shown().size(), 2);
+        QVERIFY(dialogs::testing::lastText().startsWith(
+            QStringLiteral("还原失败！所选文件不是有效的数据库备份文件，当前数据库未作改动。")));
+        QCOMPARE(bytesOf(database()), before);
+        QVERIFY(open->isActive());
+        QCOMPARE(salesmen(), 0);
+    }
+
+    void restoreReplacesTheDatabaseAndReopensBothConnections() {
+        const datafile::BackupResult backup = datafile::backupInto(backupDir, nullptr);
+        QCOMPARE(int(backup.outcome), int(datafile::Outcome::Done));
+        fx->db().execute(QString::fromUtf8(kAddSalesman));
+        DM->Qdepartment->open();
+        // A data set of some window on the other connection.
+        QWidget window;
+        auto* clientSet = new db::DataSet(dmClient->adocnClient, &window);
+        clientSet->setSql(QStringLiteral("select * from tseller"));
+        clientSet->open();
+        QCOMPARE(clientSet->recordCount(), 1);
+
+        fx->mainWindow().runMenuItem(*menuItemByCaption(QStringLiteral("恢复数据库")));
+        QVERIFY(Form_DataBak2 && Form_DataBak2->isVisible());
+        Form_DataBak2->Edit1->setText(backup.path);
+        dialogs::testing::clear();
+        dialogs::testing::queueAnswer(dialogs::Button::Yes);
+        Form_DataBak2->btnStart->click();
+        QCOMPARE(dialogs::testing::texts(),
+                 (QStringList{QStringLiteral("确定要还原上次备份的内容吗？你的操作不可恢复！"),
+                              QStringLiteral("数据还原成功")}));
+        QVERIFY(!Form_DataBak2->isVisible());
+        QVERIFY(!DM->Qdepartment->isActive() && !clientSet->isActive());
+        QVERIFY(DM->ADOCon->isOpen() && dmClient->adocnClient->isOpen());
+        QCOMPARE(salesmen(), 0);
+        QCOMPARE(dmClient->adocnClient->scalar(QStringLiteral("select count(*) from tseller")).toInt(), 0);
+        // The restored file keeps the installation's key.
+        QVERIFY_THROWS_EXCEPTION(db::Error, db::checkDatabaseFile(database(), QString()));
+    }
+
+    void restoreAnsweredNoTouchesNothing() {
+        fx->mainWindow().runMenuItem(*menuItemByCaption(QStringLiteral("恢复数据库")));
+        Form_DataBak2->Edit1->setText(QStringLiteral("/nonexistent/backup.bak"));
+        dialogs::testing::clear();
+        dialogs::testing::queueAnswer(dialogs::Button::No);
+        Form_DataBak2->btnStart->click();
+        QCOMPARE(dialogs::testing::shown().size(), 1);
+        QVERIFY(!Form_DataBak2->isVisible());
+        QVERIFY(DM->ADOCon->isOpen());
+    }
+
+    void repairBacksUpChecksAndCompacts() {
+        fx->db().execute(QString::fromUtf8(kAddSalesman));
+        const QStringList before = dump(fx->db());
+        fx->mainWindow();
+        dialogs::testing::queueAnswer(dialogs::Button::Ok);
+        fx->main->N52Click();
+        QCOMPARE(dialogs::testing::lastText(), QStringLiteral("修复完成!"));
+        QCOMPARE(dump(fx->db()), before);
+        db::Connection copy;
+        copy.open(backupDir + QStringLiteral("/DataBak_201135_1407.bak"), QString::fromLatin1(kKey));
+        QCOMPARE(dump(copy), before);
+    }
+
+    void repairLeavesAFileInUseAsItWas() {
+        db::Connection other;
+        other.open(database(), QString::fromLatin1(kKey));
+        other.beginTrans();
+        other.execute(QString::fromUtf8(kAddSalesman));
+        const QByteArray before = bytesOf(database());
+        DM->ADOCon->setBusyTimeout(0);
+        fx->mainWindow();
+        dialogs::testing::queueAnswer(dialogs::Button::Ok);
+        fx->main->N52Click();
+        QVERIFY(dialogs::testing::lastText().startsWith(
+            QStringLiteral("数据库正被其他程序使用，无法压缩与修复！")));
+        QCOMPARE(int(dialogs::testing::shown().last().icon), int(dialogs::Icon::Error));
+        QCOMPARE(bytesOf(database()), before);
+        other.rollbackTrans();
+    }
+
+    void repairReportsADamagedFileWithItsBackup() {
+        start(QString()); // a plain file, so its pages can be damaged in place
+        const QString page =
+            fx->db()
+                .scalar(QStringLiteral("select rootpage from sqlite_master where name = 'ix_tuser_fCode'"))
+                .toString();
+        const int pageSize = fx->db().scalar(QStringLiteral("PRAGMA page_size")).toInt();
+        datafile::closeConnections();
+        QByteArray bytes = bytesOf(database());
+        const qsizetype end = qsizetype(page.toInt()) * pageSize;
+        for (qsizetype i = end - 40; i < end; ++i)
+            bytes[i] = char(0xff);
+        writeBytes(database(), bytes);
+        datafile::reopenConnections();
+
+        fx->mainWindow();
+        dialogs::testing::queueAnswer(dialogs::Button::Ok);
+        fx->main->N52Click();
+        const QString text = dialogs::testing::lastText();
+        QVERIFY2(text.startsWith(QStringLiteral("数据库文件已损坏，未作压缩！")), qPrintable(text));
+        QVERIFY(
+            text.contains(QDir::toNativeSeparators(backupDir + QStringLiteral("/DataBak_201135_1407.bak"))));
+        QCOMPARE(bytesOf(database()), bytes);
+    }
+
+    void repairCancelledDoesNothing() {
+        fx->mainWindow();
+        dialogs::testing::queueAnswer(dialogs::Button::Cancel);
+        fx->main->N52Click();
+        QCOMPARE(dialogs::testing::shown().size(), 1);
+        QVERIFY(QDir(backupDir).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDataFile)
+#include "tst_DataFile.moc"
