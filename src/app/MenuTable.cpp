@@ -4,6 +4,8 @@
 #include "admin/DataBak.h"
 #include "admin/DataBak2.h"
 #include "admin/U_kfweb.h"
+#include "admin/U_mmsg.h"
+#include "admin/czygl.h"
 #include "admin/log.h"
 #include "documents/CustomerOut.h"
 #include "documents/PaymentCustomer.h"
@@ -40,8 +42,8 @@ std::vector<MenuItemDef> buildItems() {
         {G::System, "恢复数据库", "N10", K::Kept, {}, form(Form_DataBak2)}, // after a question
         {G::System, "初始化数据库", "N8", K::Own, {}, {}},                  // no action
         sep(G::System),
-        {G::System, "操作员管理及授权", "N47", K::KeptModal, {}, {}}, // Tfrmczygl
-        {G::System, "修改操作员密码", "N48", K::KeptModal, {}, {}},   // Tfrm_mmsg
+        {G::System, "操作员管理及授权", "N47", K::KeptModal, {}, form(frmczygl)},
+        {G::System, "修改操作员密码", "N48", K::KeptModal, {}, form(frm_mmsg)},
         {G::System, "更换操作员", "N17", K::Own, {}, {}},
         sep(G::System),
         {G::System, "数据库更新", "N50", K::Own, {}, {}},

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/forms/LookupBase.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+namespace db {
+class DataSet;
+class DataSource;
+} // namespace db
+namespace grid {
+class DBGrid;
+}
+
+// "操作员管理及授权": the operators of tuser, edited in place, and the functions
+// granted to the current operator, ticked on a tree of TMENUOBJECT. The tree always
+// shows the grants of the operator the list stands on, so what "保存权限" writes
+// belongs to that operator.
+class Tfrmczygl : public TfrmLookupBase {
+    Q_OBJECT
+public:
+    explicit Tfrmczygl(QWidget* parent = nullptr);
+
+    void FormShow();
+    void LoadRights();           // the current operator's grants into the tree
+    void tbtSaveRightsClick();   // 保存权限
+    void tbtSetDefaultClick();   // 设为默认
+    void tbtClearDefaultClick(); // 取消默认
+    void btnNewClick();          // 新增
+    void btnSaveClick();         // 保存
+    void btnDeleteClick();       // 删除
+    // Replaces the dialog base's handler: the window is freed and forgotten.
+    void FormClose(CloseAction& action) override;
+
+    db::DataSet* Qczy; // every operator, by code, on the client connection
+    db::DataSource* dsczy;
+    grid::DBGrid* dbgczy;
+    QLineEdit* edtCode;
+    QLineEdit* edtName;
+    QLineEdit* edtPwd; // empty unless a new password is typed
+    QCheckBox* chkLock;
+    QPushButton* btnNew;
+    QPushButton* btnSave;
+    QPushButton* btnDelete;
+    QTreeWidget* tvRights;
+    QToolButton* tbtSaveRights;
+    QToolButton* tbtSetDefault;
+    QToolButton* tbtClearDefault;
+    QToolButton* tbtClose;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void buildTree();
+    void QczyBeforePost();
+    void operatorMoved();
+    QString currentOperatorKey();
+    void setDefault(bool on);
+    QTreeWidgetItem* root() const;
+    QString loadedFor_; // which operator the tree shows
+    bool treeBuilt_ = false;
+};
+
+extern Tfrmczygl* frmczygl;
