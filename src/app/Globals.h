@@ -16,3 +16,6 @@ extern bool GrantAllRights;
 inline const char* const AppTitle = "朗桥通送货单管理软件";
 // The database file, by its bare name: it is looked for in the current directory.
 inline const char* const DatabaseFileName = "Delivery.pmc";
+// The company logo in the program folder: written with the company information,
+// placed on printed notes.
+inline const char* const LogoFileName = "LOGO.JPG";

@@ -1,8 +1,10 @@
 #include "app/MenuTable.h"
 
 #include "admin/About.h"
+#include "admin/BaseCompanyInfo.h"
 #include "admin/DataBak.h"
 #include "admin/DataBak2.h"
+#include "admin/U_XTCS.h"
 #include "admin/U_kfweb.h"
 #include "admin/U_mmsg.h"
 #include "admin/czygl.h"
@@ -36,7 +38,7 @@ std::vector<MenuItemDef> buildItems() {
         return s;
     };
     return {
-        {G::System, "系统参数设置", "N45", K::Kept, {}, {}}, // Tfrm_XTCS
+        {G::System, "系统参数设置", "N45", K::Kept, {}, form(frm_XTCS)},
         sep(G::System),
         {G::System, "备份数据库", "N16", K::Kept, {}, form(Form_DataBak)},
         {G::System, "恢复数据库", "N10", K::Kept, {}, form(Form_DataBak2)}, // after a question
@@ -53,7 +55,7 @@ std::vector<MenuItemDef> buildItems() {
         sep(G::System),
         {G::System, "退出系统", "FileExitItem", K::Own, {}, {}},
 
-        {G::BaseInfo, "企业信息", "N14", K::Single, "frmBaseCompanyInfo", {}},
+        {G::BaseInfo, "企业信息", "N14", K::Single, "frmBaseCompanyInfo", form(frmBaseCompanyInfo)},
         {G::BaseInfo, "产品类别", "N23", K::Single, "frmBaseProductType", form(frmBaseProductType)},
         {G::BaseInfo, "产品资料", "N7", K::Single, "frmBaseProduct", form(frmBaseProduct)},
         {G::BaseInfo, "计量单位", "N11", K::Single, "frmBaseUnits", form(frmBaseUnits)},
