@@ -21,6 +21,8 @@
 #include "masterdata/basefkfs.h"
 #include "masterdata/baseshch.h"
 #include "masterdata/basewlgs.h"
+#include "masterdata/bmsz_form.h"
+#include "masterdata/khbj_form.h"
 #include "reports/dzdfrm.h"
 #include "reports/fhmx.h"
 #include "reports/yjdfrm.h"
@@ -61,11 +63,11 @@ std::vector<MenuItemDef> buildItems() {
         {G::BaseInfo, "计量单位", "N11", K::Single, "frmBaseUnits", form(frmBaseUnits)},
         {G::BaseInfo, "区域资料", "N22", K::Single, "frmBaseArea", form(frmBaseArea)},
         {G::BaseInfo, "客户资料", "N12", K::Single, "frmBaseCustomer", form(frmBaseCustomer)},
-        {G::BaseInfo, "客户报价", "N34", K::Single, "khbjform", {}},
+        {G::BaseInfo, "客户报价", "N34", K::Single, "khbjform", form(khbjform)},
         {G::BaseInfo, "送货车号", "N35", K::Kept, {}, form(frmshch)},
         {G::BaseInfo, "物流公司", "N36", K::Kept, {}, form(frmwlgs)},
         {G::BaseInfo, "付款方式", "N37", K::Kept, {}, form(frmfkfs)},
-        {G::BaseInfo, "业务员资料", "N20", K::Single, "bmszform", {}},
+        {G::BaseInfo, "业务员资料", "N20", K::Single, "bmszform", form(bmszform)},
 
         {G::Business, "送货单", "N13", K::Single, "frmCustomerOut", form(frmCustomerOut)},
         {G::Business, "收款单", "N2", K::Single, "frmPaymentCustomer", form(frmPaymentCustomer)},

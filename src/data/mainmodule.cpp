@@ -8,7 +8,8 @@ TDM* DM = nullptr;
 namespace {
 const char* const kCompanyInfoSql = "Select * from tCompanyInfo";
 const char* const kLogDataSql = "select * from tsyslog  where id1=0";
-const char* const kDepartmentSql = "select fcode,fname,fnotes from Tseller order by fname";
+// fID makes every salesman a row of its own when two hold the same texts.
+const char* const kDepartmentSql = "select fID,fcode,fname,fnotes from Tseller order by fname";
 } // namespace
 
 void openDatabase(db::Connection& connection) {
