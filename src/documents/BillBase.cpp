@@ -588,9 +588,8 @@ void TfrmBillBase::acDeleteExecute() {
 
 void TfrmBillBase::acSaveExecute() {
     if (QMaster->isEditing()) QMaster->post();
-    const QVariant id = MasterValue(QStringLiteral("fID"));
-    QMaster->requery();
-    LocateDocument(id);
+    // Only the saved document is read again; the other loaded rows stay as they are.
+    QMaster->refreshRecord();
 }
 
 void TfrmBillBase::acCancelExecute() {

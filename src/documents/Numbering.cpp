@@ -1,5 +1,7 @@
 #include "documents/Numbering.h"
 
+#include "db/Transaction.h"
+
 #include <QDateTime>
 
 namespace numbering {
@@ -11,21 +13,6 @@ const char* const kReadCounter =
 const char* const kWriteInternalId = "update tbilltype set finnumber = :id where fID = :billType";
 const char* const kWriteSequence =
     "update tbilltype set foutnumber = :seq, fdate = :today where fID = :billType";
-
-// Runs work inside a write transaction of its own, or inside the caller's when one
-// is already open (the write lock is then held already).
-template <typename Work> auto atomically(db::Connection& c, Work work) {
-    if (c.inTransaction()) return work();
-    c.beginTrans();
-    try {
-        auto result = work();
-        c.commitTrans();
-        return result;
-    } catch (...) {
-        c.rollbackTrans();
-        throw;
-    }
-}
 
 db::ResultSet readCounter(db::Connection& c, int billType) {
     db::ResultSet r = c.select(QString::fromUtf8(kReadCounter), {{QStringLiteral("billType"), billType}});
@@ -40,7 +27,7 @@ bool isNull(const QVariant& v) {
 } // namespace
 
 int nextInternalId(db::Connection& connection, int billType) {
-    return atomically(connection, [&] {
+    return db::atomically(connection, [&] {
         const db::ResultSet r = readCounter(connection, billType);
         const QVariant last = r.rows.front().at(1);
         bool ok = !isNull(last);
@@ -61,7 +48,7 @@ QString composeBillNumber(const QString& prefix, const QDate& day, qint64 sequen
 
 QString makeBillNumber(db::Connection& connection, int billType, const std::optional<QString>& prefix,
                        const QDate& today) {
-    return atomically(connection, [&] {
+    return db::atomically(connection, [&] {
         const db::ResultSet r = readCounter(connection, billType);
         const QVariantList& row = r.rows.front();
         const QDateTime last =

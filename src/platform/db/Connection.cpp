@@ -99,6 +99,7 @@ void Connection::open(const QString& fileName, const QString& password) {
 void Connection::close() {
     if (!db_) return;
     Q_EMIT aboutToClose();
+    finishBatchStatements();
     if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -153,16 +154,12 @@ void Connection::bind(sqlite3_stmt* stmt, const Params& params) {
     const int count = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= count; ++i) {
         const char* raw = sqlite3_bind_parameter_name(stmt, i);
-        if (!raw) {
-            sqlite3_finalize(stmt);
-            throw Error(QStringLiteral("SQL语句含有未命名的参数"));
-        }
+        if (!raw) throw Error(QStringLiteral("SQL语句含有未命名的参数"));
         const QString name = QString::fromUtf8(raw + 1);
         auto it = params.constBegin();
         for (; it != params.constEnd(); ++it)
             if (it.key().compare(name, Qt::CaseInsensitive) == 0) break;
         if (it == params.constEnd()) {
-            sqlite3_finalize(stmt);
             errors_ = {ProviderError{QStringLiteral("参数 %1 没有值").arg(name), 0}};
             throw Error(errors_.first().description);
         }
@@ -195,10 +192,7 @@ void Connection::bind(sqlite3_stmt* stmt, const Params& params) {
             }
             }
         }
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            fail(rc);
-        }
+        if (rc != SQLITE_OK) fail(rc);
     }
 }
 
@@ -223,8 +217,57 @@ StatementGuard::~StatementGuard() {
     if (stmt_) sqlite3_finalize(stmt_);
 }
 
+// A statement for one run: prepared now, or taken from the open batch and made ready
+// for its next run afterwards.
+class StatementUse {
+public:
+    StatementUse(Connection& c, const QString& sql) {
+        if (c.batches_ == 0) {
+            stmt_ = c.prepare(sql);
+            return;
+        }
+        if (auto it = c.batchStatements_.constFind(sql); it != c.batchStatements_.constEnd()) {
+            c.errors_.clear();
+            stmt_ = *it;
+        } else {
+            stmt_ = c.prepare(sql);
+            c.batchStatements_.insert(sql, stmt_);
+        }
+        cached_ = true;
+    }
+    ~StatementUse() {
+        if (!cached_) {
+            sqlite3_finalize(stmt_);
+        } else {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        }
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    bool cached_ = false;
+};
+
+Connection::Batch::Batch(Connection& c) : c_(c) {
+    ++c_.batches_;
+}
+
+Connection::Batch::~Batch() {
+    if (--c_.batches_ == 0) c_.finishBatchStatements();
+}
+
+void Connection::finishBatchStatements() {
+    for (sqlite3_stmt* stmt : std::as_const(batchStatements_))
+        sqlite3_finalize(stmt);
+    batchStatements_.clear();
+}
+
 int Connection::execute(const QString& sql, const Params& params) {
-    StatementGuard stmt(prepare(sql));
+    StatementUse stmt(*this, sql);
     bind(stmt.get(), params);
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
@@ -234,7 +277,7 @@ int Connection::execute(const QString& sql, const Params& params) {
 }
 
 ResultSet Connection::select(const QString& sql, const Params& params) {
-    StatementGuard stmt(prepare(sql));
+    StatementUse stmt(*this, sql);
     bind(stmt.get(), params);
     ResultSet result;
     const int n = sqlite3_column_count(stmt.get());

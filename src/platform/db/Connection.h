@@ -90,7 +90,23 @@ public:
 
     sqlite3* handle() const { return db_; }
 
-    // Engine-level helpers shared with the data-set layer.
+    // While a batch is open, execute() and select() prepare each SQL text once and
+    // reuse the statement: a batch of rows written by the same few statements pays
+    // for their preparation once. Batches nest; the statements are finished when the
+    // outermost one ends.
+    class Batch {
+    public:
+        explicit Batch(Connection& c);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Connection& c_;
+    };
+
+    // Engine-level helpers shared with the data-set layer. bind() leaves the
+    // statement to its owner also when it fails.
     sqlite3_stmt* prepare(const QString& sql);
     void bind(sqlite3_stmt* stmt, const Params& params);
     [[noreturn]] void fail(int rc, const QString& context = {});
@@ -101,8 +117,10 @@ Q_SIGNALS:
     void aboutToClose();
 
 private:
+    friend class StatementUse;
     void registerFunctions();
     static int busyWait(void* self, int attempts);
+    void finishBatchStatements();
 
     sqlite3* db_ = nullptr;
     QString fileName_;
@@ -111,6 +129,8 @@ private:
     std::chrono::steady_clock::time_point busySince_;
     QList<ProviderError> errors_;
     QHash<QString, std::shared_ptr<TableInfo>> tables_;
+    int batches_ = 0;
+    QHash<QString, sqlite3_stmt*> batchStatements_;
 };
 
 // Finishes a prepared statement when it goes out of scope.

@@ -512,14 +512,7 @@ void DataSet::cancel() {
     if (!isEditing()) return;
     runHandler(beforeCancel);
     if (state_ == DataSetState::Insert) {
-        const int rowIndex = visible_[size_t(cur_)];
-        visible_.erase(visible_.begin() + cur_);
-        rows_.erase(rows_.begin() + rowIndex);
-        for (int& v : visible_)
-            if (v > rowIndex) --v;
-        const int removed = cur_;
-        if (cur_ >= int(visible_.size())) cur_ = int(visible_.size()) - 1;
-        if (!disabled_) Q_EMIT rowRemoved(removed);
+        dropCurrentRow();
     } else if (editBackup_) {
         *currentRow() = *editBackup_;
         emitRowChanged(cur_);
@@ -532,6 +525,19 @@ void DataSet::cancel() {
     if (!disabled_) Q_EMIT fieldChanged(nullptr);
     notifyCurrent();
     runHandler(afterCancel);
+}
+
+void DataSet::dropCurrentRow() {
+    const int rowIndex = visible_[size_t(cur_)];
+    visible_.erase(visible_.begin() + cur_);
+    rows_.erase(rows_.begin() + rowIndex);
+    for (int& v : visible_)
+        if (v > rowIndex) --v;
+    const int removed = cur_;
+    if (cur_ >= int(visible_.size())) cur_ = int(visible_.size()) - 1;
+    bof_ = cur_ <= 0;
+    eof_ = visible_.empty();
+    if (!disabled_) Q_EMIT rowRemoved(removed);
 }
 
 void DataSet::checkBrowseMode() {
@@ -575,17 +581,9 @@ void DataSet::deleteRecord() {
             }
         }
     }
-    visible_.erase(visible_.begin() + cur_);
-    rows_.erase(rows_.begin() + rowIndex);
-    for (int& v : visible_)
-        if (v > rowIndex) --v;
-    const int removed = cur_;
-    if (cur_ >= int(visible_.size())) cur_ = int(visible_.size()) - 1;
     editBackup_.reset();
     modified_ = false;
-    bof_ = cur_ <= 0;
-    eof_ = visible_.empty();
-    if (!disabled_) Q_EMIT rowRemoved(removed);
+    dropCurrentRow();
     setState(DataSetState::Browse);
     notifyCurrent();
     runHandler(afterDelete);
@@ -702,15 +700,20 @@ std::optional<QVariantList> DataSet::writeRow(const Row& row) {
     return std::nullopt;
 }
 
-QVariantList DataSet::refetchInserted(const TableInfo& table, const Row& row, qint64 rowId) {
-    QVariantList result = row.values;
+QStringList DataSet::storedColumns(const TableInfo& table, std::vector<int>& fieldIndexes) const {
     QStringList cols;
-    std::vector<int> idx;
     for (const Field* f : columns_)
         if (f->tableName_.compare(table.name, Qt::CaseInsensitive) == 0 && table.column(f->originName_)) {
             cols << quoteId(f->originName_);
-            idx.push_back(f->index());
+            fieldIndexes.push_back(f->index());
         }
+    return cols;
+}
+
+QVariantList DataSet::refetchInserted(const TableInfo& table, const Row& row, qint64 rowId) {
+    QVariantList result = row.values;
+    std::vector<int> idx;
+    const QStringList cols = storedColumns(table, idx);
     if (cols.isEmpty()) return result;
     const ResultSet r = conn_->select(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = :rid")
                                           .arg(cols.join(QLatin1Char(',')), quoteId(table.name)),
@@ -719,6 +722,31 @@ QVariantList DataSet::refetchInserted(const TableInfo& table, const Row& row, qi
         for (size_t k = 0; k < idx.size(); ++k)
             result[idx[k]] = r.rows.front().at(int(k));
     return result;
+}
+
+void DataSet::refreshRecord() {
+    if (!isActive() || isEditing() || cur_ < 0) return;
+    const TableInfo& table = writableTable();
+    QStringList keys;
+    resolveKeys(table, keys);
+    Params params;
+    const QString where = whereClause(table, *currentRow(), keys, params);
+    std::vector<int> idx;
+    const QStringList cols = storedColumns(table, idx);
+    if (cols.isEmpty()) return;
+    const ResultSet r = conn_->select(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                          .arg(cols.join(QLatin1Char(',')), quoteId(table.name), where),
+                                      params);
+    if (r.rows.empty()) {
+        dropCurrentRow(); // deleted meanwhile
+    } else {
+        Row* row = currentRow();
+        for (size_t k = 0; k < idx.size(); ++k)
+            row->values[idx[k]] = r.rows.front().at(int(k));
+        emitRowChanged(cur_);
+        if (!disabled_) Q_EMIT fieldChanged(nullptr);
+    }
+    notifyCurrent();
 }
 
 void DataSet::writeDelete(const Row& row) {
@@ -749,6 +777,8 @@ void DataSet::writeUpdates() {
     written_.clear();
     if (!cached_ || !isActive()) return;
     checkBrowseMode();
+    // Rows of one batch are written by the same few statements.
+    Connection::Batch batch(*conn_);
     for (const Row& gone : deleted_)
         writeDelete(gone);
     std::vector<std::pair<size_t, QVariantList>> stored;

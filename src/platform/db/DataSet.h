@@ -132,6 +132,9 @@ public:
     void open();
     void close();
     void requery(); // runs the query again and goes to its first row
+    // Reads the current row again from its update table by its key, in place; a row
+    // deleted meanwhile leaves the data set. Nothing else is read.
+    void refreshRecord();
     bool isActive() const { return state_ != DataSetState::Inactive; }
     void setActive(bool on) { on ? open() : close(); }
 
@@ -253,6 +256,9 @@ private:
     void setCurrent(int row, bool fireScroll);
     void scroll(const std::function<void()>& move);
     void startInsert(int at);
+    // Takes the current row out of the data set, writing nothing; the next row becomes
+    // current.
+    void dropCurrentRow();
     // Writes one row to the update table; returns the stored values of an insert.
     std::optional<QVariantList> writeRow(const Row& row);
     void writeDelete(const Row& row);
@@ -262,6 +268,8 @@ private:
     QString whereClause(const TableInfo& table, const Row& row, const QStringList& keys,
                         Params& params) const;
     QVariantList refetchInserted(const TableInfo& table, const Row& row, qint64 rowId);
+    // The quoted columns of the table that this data set holds, and their fields' indexes.
+    QStringList storedColumns(const TableInfo& table, std::vector<int>& fieldIndexes) const;
     QStringList paramNames() const;
     void masterChanged();
     void notifyCurrent();

@@ -201,6 +201,54 @@ private Q_SLOTS:
         QVERIFY(lines.fieldByName(QStringLiteral("id"))->asInteger() > 2);
     }
 
+    // Reading one row again takes what other connections stored and drops a row they
+    // deleted; the other rows are not read.
+    void refreshRecordReadsOnlyTheCurrentRow() {
+        conn.execute(QStringLiteral("INSERT INTO tnote (fID, fNO) VALUES (1, 'A'), (2, 'B'), (3, 'C')"));
+        DataSet notes(&conn);
+        notes.setSql(QStringLiteral("select * from tnote order by fID"));
+        notes.open();
+        Connection other;
+        other.open(path, QString());
+        other.execute(QStringLiteral("UPDATE tnote SET fNO = fNO || '2', fTotal = 9.5"));
+        notes.moveTo(1);
+        notes.refreshRecord();
+        QCOMPARE(notes.recNo(), 1);
+        QCOMPARE(notes.fieldByName(QStringLiteral("fNO"))->asString(), QStringLiteral("B2"));
+        QCOMPARE(notes.fieldByName(QStringLiteral("fTotal"))->asFloat(), 9.5);
+        QCOMPARE(notes.valueAt(0, QStringLiteral("fNO")).toString(), QStringLiteral("A"));
+        QVERIFY(!notes.isModified());
+
+        other.execute(QStringLiteral("DELETE FROM tnote WHERE fID = 2"));
+        QSignalSpy removed(&notes, &DataSet::rowRemoved);
+        notes.refreshRecord();
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(notes.recordCount(), 2);
+        QCOMPARE(notes.fieldByName(QStringLiteral("fID"))->asInt(), 3);
+    }
+
+    // Statements of a batch are prepared once and reused; a failed run leaves them
+    // usable and the connection sound.
+    void batchReusesStatements() {
+        const QString insert = QStringLiteral("INSERT INTO tline (fID, fName) VALUES (:fid, :name)");
+        {
+            Connection::Batch batch(conn);
+            for (int i = 0; i < 3; ++i)
+                conn.execute(insert, {{"fid", 7}, {"name", QStringLiteral("n%1").arg(i)}});
+            QVERIFY_THROWS_EXCEPTION(Error, conn.execute(insert, {{"fid", 7}}));
+            QVERIFY_THROWS_EXCEPTION(Error, conn.execute(insert, {{"fid", 7}, {"name", "refused"}}));
+            conn.execute(insert, {{"fid", 7}, {"name", "last"}});
+            QCOMPARE(
+                conn.select(QStringLiteral("SELECT fName FROM tline WHERE fID = :f ORDER BY id"), {{"f", 7}})
+                    .rows.size(),
+                size_t(4));
+        }
+        QVERIFY_THROWS_EXCEPTION(Error, conn.execute(insert, {{"fid", 8}}));
+        QCOMPARE(
+            conn.scalar(QStringLiteral("SELECT group_concat(fName) FROM tline WHERE fID = 7")).toString(),
+            QStringLiteral("n0,n1,n2,last"));
+    }
+
     void failedBatchKeepsEverythingPending() {
         DataSet lines(&conn);
         lines.setSql(QStringLiteral("select * from tline where fID = :fID order by id"));
