@@ -5,12 +5,15 @@
 #include "app/main.h"
 #include "clock/Clock.h"
 #include "data/DataModule.h"
+#include "db/Transaction.h"
 #include "dbui/FieldLink.h"
+#include "documents/NoteMemory.h"
 #include "documents/NoteOptions.h"
 #include "grid/DBGrid.h"
 #include "masterdata/BaseCustomer.h"
 #include "masterdata/CustomerFilter.h"
 #include "masterdata/FormKit.h"
+#include "masterdata/ProductFilter.h"
 #include "masterdata/basefkfs.h"
 #include "masterdata/baseshch.h"
 #include "masterdata/basewlgs.h"
@@ -23,9 +26,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QTimer>
 
 TfrmCustomerOut* frmCustomerOut = nullptr;
@@ -62,6 +68,18 @@ const char* const kNotesOfMonth = "select count(*) from tsellout where coalesce(
                                   " and fDate >= :monthStart and fDate < :nextMonth";
 const char* const kCustomerById =
     "select fCode, fName, fRelation, ftel, faddress from tCustomer where fid = :id";
+const char* const kProductById =
+    "select fcode, fname, fspec, fcolor, funitsname, fretailprice, fpreprice from tProduct where fid = :id";
+const char* const kProductByBarcode = "select fcode, fname, fspec, fcolor, funitsname from tProduct"
+                                      " where trim(fbarcode) = :barcode order by fID limit 1";
+
+// The lines grid's column widths in characters, one key per grid position.
+const char* const kGridConfigFile = "DBConfig.ini";
+const char* const kGridConfigSection = "A001";
+const char* const kGridKeys[] = {
+    "DBDETAIL.FCODE", "DBDETAIL.FNAME",      "DBDETAIL.FSPEC",  "DBDETAIL.FCOLOR",   "DBDETAIL.Funits",
+    "DBDETAIL.Fqty",  "DBDETAIL.Funitprice", "DBDETAIL.Fmoney", "DBDETAIL.Forderno", "DBDETAIL.Fnotes"};
+constexpr int kDefaultColumnChars = 30;
 
 // A look-up box of the header drops its list down when entered, and Delete empties
 // the column it shows (only while the note is being edited).
@@ -97,6 +115,17 @@ private:
 
 bool hasValue(const QVariant& v) {
     return !v.isNull() && !v.toString().trimmed().isEmpty();
+}
+
+// Copies each value that is present into the data set's field of that name; a line
+// keeps its earlier value where the product leaves a column empty.
+void copyPresent(db::DataSet* to, const QList<std::pair<const char*, QVariant>>& values) {
+    for (const auto& [field, v] : values)
+        if (hasValue(v)) to->fieldByName(QString::fromLatin1(field))->setValue(v);
+}
+
+QString gridConfigFile() {
+    return AppDir + QString::fromLatin1(kGridConfigFile);
 }
 
 QLabel* buddyLabel(const QString& text, QWidget* control, QWidget* parent) {
@@ -334,6 +363,55 @@ TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
          column(QStringLiteral("fddh"), 9, QStringLiteral("订单号")),
          column(QStringLiteral("fnotes"), 13, QStringLiteral("备注"))},
         QStringLiteral("fMoney"));
+    QDetail->fieldByName(QStringLiteral("fQty"))->onChange = [this](db::Field&) { QDetailfQtyValidate(); };
+    QDetail->fieldByName(QStringLiteral("fUnitPrice"))->onChange = [this](db::Field&) {
+        QDetailfUnitPriceChange();
+    };
+    auto lineColumn = [this](int column) { return wwDGDetail->columns().value(column).field; };
+    connect(wwDGDetail, &grid::DBGrid::lookupCloseUp, this, [this, lineColumn](int column) {
+        const QString field = lineColumn(column);
+        runGuarded(this, [this, field] {
+            if (field == QLatin1String("fcode")) DBLK_CPCODECloseUp();
+            if (field == QLatin1String("FNAME")) dblk_cpmcCloseUp();
+        });
+    });
+    connect(wwDGDetail, &grid::DBGrid::editorDoubleClicked, this, [this, lineColumn](int column) {
+        const QString field = lineColumn(column);
+        runGuarded(this, [this, field] {
+            if (field == QLatin1String("fcode")) DBLK_CPCODEDblClick();
+            if (field == QLatin1String("FNAME")) dblk_cpmcDblClick();
+        });
+    });
+    wwDGDetail->onKeyPress = [this](QChar& key) {
+        runGuarded(this, [this, &key] { wwDGDetailKeyPress(key); });
+    };
+
+    // --- Line menu ---------------------------------------------------------------------------
+    Pop_detail = new QMenu(this);
+    Pop_detail->setObjectName(QStringLiteral("Pop_detail"));
+    Pop_detail->setToolTipsVisible(true);
+    auto menuItem = [this](const char* name, const QString& caption, const QString& hint,
+                           const std::function<void()>& handler) {
+        QAction* a = Pop_detail->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!hint.isEmpty()) a->setToolTip(hint);
+        onTriggered(a, handler);
+        return a;
+    };
+    mnuAddLine = menuItem("mnuAddLine", QStringLiteral("增加一行"), {}, [this] {
+        if (EditForLines()) acAddLineExecute();
+    });
+    mnuDelLine = menuItem("mnuDelLine", QStringLiteral("删除一行"), {}, [this] {
+        if (QDetail->isActive() && !QDetail->isEmpty() && EditForLines()) acDelLineExecute();
+    });
+    mnuSaveGrid = menuItem("mnuSaveGrid", QStringLiteral("保存网格配置"),
+                           QStringLiteral("保存输入界面列的大小"), [this] { SaveGridConfig(); });
+    mnuTemplates = menuItem("mnuTemplates", QString(), QStringLiteral("打印模板设置"),
+                            [this] { OpenTemplateSettings(); });
+    QTableView* lines = wwDGDetail->view();
+    lines->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lines, &QWidget::customContextMenuRequested, this,
+            [this, lines](const QPoint& at) { Pop_detail->popup(lines->viewport()->mapToGlobal(at)); });
 
     FormCreate();
 }
@@ -444,6 +522,45 @@ void TfrmCustomerOut::FormKeyDown(int key) {
     edt_barcode->setFocus(Qt::ShortcutFocusReason);
 }
 
+void TfrmCustomerOut::FormKeyPress(QChar& key) {
+    if (focusWidget() == edt_barcode) {
+        edt_barcodeKeyPress(key);
+        if (key.isNull()) return;
+    }
+    TfrmBillBase::FormKeyPress(key);
+}
+
+void TfrmCustomerOut::showEvent(QShowEvent* event) {
+    TfrmBillBase::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TfrmCustomerOut::FormShow() {
+    // Every column takes the stored width, 30 characters without one: not the width
+    // it was designed with.
+    QSettings ini(gridConfigFile(), QSettings::IniFormat);
+    ini.beginGroup(QString::fromLatin1(kGridConfigSection));
+    for (int i = 0; i < int(std::size(kGridKeys)); ++i) {
+        bool ok = false;
+        const int chars = ini.value(QString::fromLatin1(kGridKeys[i])).toInt(&ok);
+        wwDGDetail->setColumnWidthChars(i, ok ? chars : kDefaultColumnChars);
+    }
+}
+
+void TfrmCustomerOut::SaveGridConfig() {
+    QSettings ini(gridConfigFile(), QSettings::IniFormat);
+    ini.beginGroup(QString::fromLatin1(kGridConfigSection));
+    for (int i = 0; i < int(std::size(kGridKeys)); ++i)
+        ini.setValue(QString::fromLatin1(kGridKeys[i]), wwDGDetail->columnWidthChars(i));
+    ini.endGroup();
+    ini.sync();
+    if (ini.status() != QSettings::NoError) {
+        dialogs::error(QStringLiteral("网格配置保存失败：无法写入 %1").arg(gridConfigFile()), this);
+        return;
+    }
+    dialogs::message(QStringLiteral("网格配置保存成功!"), this);
+}
+
 // --- New note and save ---------------------------------------------------------------------------
 
 void TfrmCustomerOut::acNewExecute() {
@@ -469,6 +586,14 @@ void TfrmCustomerOut::QMasterAfterInsert() {
 void TfrmCustomerOut::QMasterBeforePost() {
     if (!hasValue(QMaster->fieldByName(QStringLiteral("fkhmc"))->value()))
         throw db::Error(QStringLiteral("请指定客户！"));
+    // The note's total goes with every write of header and lines, whichever action
+    // saves them, so no saved note lists without its amount.
+    QDetail->checkBrowseMode();
+    double total = 0;
+    const db::Field* money = QDetail->findField(QStringLiteral("fMoney"));
+    for (int r = 0; money && r < QDetail->recordCount(); ++r)
+        total += QDetail->valueAt(r, money->index()).toDouble();
+    QMaster->fieldByName(QStringLiteral("Fcurrentmoney"))->setValue(db::roundTo(total, 2));
     const bool inserting = QMaster->state() == db::DataSetState::Insert;
     TfrmBillBase::QMasterBeforePost();
     if (inserting) MakeHandNumber();
@@ -578,4 +703,269 @@ void TfrmCustomerOut::BTN_WLGSClick() {
 
 void TfrmCustomerOut::BTN_FKFSClick() {
     OpenReferenceEditor(form(frmfkfs));
+}
+
+// --- Lines ------------------------------------------------------------------------------------------
+
+bool TfrmCustomerOut::EditForLines() {
+    if (QMaster->isEditing()) return true;
+    if (!CanModify || !QMaster->isActive() || QMaster->isEmpty() ||
+        MasterValue(QStringLiteral("fSubmitFlag")).toBool())
+        return false;
+    QMaster->edit();
+    return QMaster->isEditing();
+}
+
+notememory::LineKey TfrmCustomerOut::LineKeyAt(int row) const {
+    auto text = [this, row](const char* field) {
+        return QDetail->valueAt(row, QString::fromLatin1(field)).toString().trimmed();
+    };
+    return {text("fcode"), text("FNAME"), text("FSPEC"), text("FCOLOR"), text("FUNITS")};
+}
+
+void TfrmCustomerOut::SetLineAmount() {
+    const double qty = QDetail->fieldByName(QStringLiteral("fQty"))->asFloat();
+    const double price = QDetail->fieldByName(QStringLiteral("fUnitPrice"))->asFloat();
+    QDetail->fieldByName(QStringLiteral("fMoney"))->setValue(db::roundTo(qty * price, 2));
+}
+
+void TfrmCustomerOut::QDetailBeforePost() {
+    TfrmBillBase::QDetailBeforePost();
+    SetLineAmount();
+    // Lines entered here carry no product id; a line that does takes its product's cost.
+    const QVariant product = QDetail->fieldByName(QStringLiteral("fResID"))->value();
+    if (product.isNull() || !QProducts->isActive()) return;
+    for (int r = 0; r < QProducts->recordCount(); ++r)
+        if (QProducts->valueAt(r, QStringLiteral("fID")).toLongLong() == product.toLongLong()) {
+            copyPresent(QDetail, {{"fPrePrice", QProducts->valueAt(r, QStringLiteral("fpreprice"))}});
+            return;
+        }
+}
+
+void TfrmCustomerOut::TakeListedProduct(const char* lineKey, const char* listKey, const char* lineOther,
+                                        const char* listOther) {
+    if (!QDetail->isEditing() || !QProducts->isActive() || QProducts->isEmpty()) return;
+    auto product = [this](const char* field) {
+        return QProducts->fieldByName(QString::fromLatin1(field))->value();
+    };
+    const QVariant key = product(listKey);
+    if (!hasValue(key)) return;
+    if (QDetail->fieldByName(QString::fromLatin1(lineKey))
+            ->asString()
+            .trimmed()
+            .compare(key.toString().trimmed(), Qt::CaseInsensitive) != 0)
+        return;
+    QDetail->fieldByName(QString::fromLatin1(lineOther))->setValue(product(listOther)); // even without value
+    copyPresent(QDetail, {{"FSPEC", product("fSpec")},
+                          {"FCOLOR", product("fcolor")},
+                          {"FUNITS", product("fUnitsName")},
+                          {"fUnitPrice", product("fretailprice")},
+                          {"fPrePrice", product("fpreprice")}});
+}
+
+void TfrmCustomerOut::DBLK_CPCODECloseUp() {
+    TakeListedProduct("fcode", "fCode", "FNAME", "fName");
+}
+
+void TfrmCustomerOut::dblk_cpmcCloseUp() {
+    TakeListedProduct("FNAME", "fName", "fcode", "fCode");
+}
+
+void TfrmCustomerOut::DBLK_CPCODEDblClick() {
+    const int id = pickProduct(this);
+    if (!QMaster->isEditing() || id <= 0) return;
+    if (!QDetail->isEditing()) QDetail->edit(); // a new line when the note has none
+    const db::ResultSet r =
+        QDetail->connection()->select(QString::fromUtf8(kProductById), {{QStringLiteral("id"), id}});
+    if (r.rows.empty()) return;
+    const QVariantList& p = r.rows.front();
+    copyPresent(QDetail, {{"fcode", p.at(0)},
+                          {"FNAME", p.at(1)},
+                          {"FSPEC", p.at(2)},
+                          {"FCOLOR", p.at(3)},
+                          {"FUNITS", p.at(4)},
+                          {"fUnitPrice", p.at(5)},
+                          {"fPrePrice", p.at(6)}});
+    wwDGDetail->refreshEditor();
+}
+
+void TfrmCustomerOut::dblk_cpmcDblClick() {
+    DBLK_CPCODEDblClick();
+}
+
+void TfrmCustomerOut::edt_barcodeKeyPress(QChar& key) {
+    if (key != QLatin1Char('\r')) return;
+    key = QChar();
+    runGuarded(this, [this] { scanBarcode(); });
+    edt_barcode->clear();
+    edt_barcode->setFocus();
+}
+
+void TfrmCustomerOut::scanBarcode() {
+    const db::ResultSet r = QDetail->connection()->select(
+        QString::fromUtf8(kProductByBarcode), {{QStringLiteral("barcode"), edt_barcode->text().trimmed()}});
+    if (r.rows.empty()) {
+        dialogs::message(QStringLiteral("条码错误!"), this);
+        return;
+    }
+    // A scanned line belongs to an edit of the note, saved or thrown away with it.
+    if (!EditForLines()) return;
+    const QVariantList& p = r.rows.front();
+    const QString code = p.at(0).toString().trimmed();
+    for (int row = 0; row < QDetail->recordCount(); ++row) {
+        if (QDetail->valueAt(row, QStringLiteral("fcode")).toString().trimmed() != code) continue;
+        QDetail->moveTo(row);
+        QDetail->edit();
+        // A line without quantity counts as none: the scan makes it one.
+        db::Field* qty = QDetail->fieldByName(QStringLiteral("fQty"));
+        qty->setValue(qty->isNull() ? 1.0 : qty->asFloat() + 1);
+        QDetail->post();
+        return;
+    }
+    QDetail->append();
+    QDetail->fieldByName(QStringLiteral("fcode"))->setValue(p.at(0));
+    QDetail->fieldByName(QStringLiteral("FNAME"))->setValue(p.at(1));
+    QDetail->fieldByName(QStringLiteral("FSPEC"))->setValue(p.at(2));
+    QDetail->fieldByName(QStringLiteral("FCOLOR"))->setValue(p.at(3));
+    QDetail->fieldByName(QStringLiteral("FUNITS"))->setValue(p.at(4));
+    QDetail->fieldByName(QStringLiteral("fQty"))->setValue(1);
+    QDetail->post();
+}
+
+void TfrmCustomerOut::QDetailfQtyValidate() {
+    LookupCustomerPrice();
+}
+
+void TfrmCustomerOut::LookupCustomerPrice() {
+    const QVariant customer = MasterValue(QStringLiteral("fkhmc"));
+    if (!hasValue(customer)) {
+        dialogs::message(QStringLiteral("请先选择客户!"), this);
+        return;
+    }
+    if (!hasValue(QDetail->fieldByName(QStringLiteral("FNAME"))->value())) {
+        dialogs::message(QStringLiteral("请先选择产品!"), this);
+        return;
+    }
+    if (!CustomerPriceMemoryOn) return;
+    const std::optional<double> price = notememory::customerPrice(
+        *QDetail->connection(), customer.toString().trimmed(), LineKeyAt(QDetail->recNo()));
+    if (price) QDetail->fieldByName(QStringLiteral("fUnitPrice"))->setValue(*price);
+}
+
+void TfrmCustomerOut::QDetailfUnitPriceChange() {
+    SetLineAmount();
+}
+
+void TfrmCustomerOut::wwDGDetailKeyPress(QChar& key) {
+    if (key != QLatin1Char('\r') ||
+        wwDGDetail->currentColumn() != wwDGDetail->columnOf(QStringLiteral("fMoney")))
+        return;
+    if (!QMaster->isEditing() || !QDetail->isActive() || QDetail->isEmpty()) return;
+    if (!QDetail->isEditing()) QDetail->edit();
+    SetLineAmount();
+}
+
+// --- Save chain ---------------------------------------------------------------------------------------
+
+void TfrmCustomerOut::acSaveExecute() {
+    TfrmBillBase::acSaveExecute();
+    RememberNewEntries();
+    SnapshotBalance();
+    RememberCustomerPrices();
+    if (dialogs::warningOkCancel(QStringLiteral("您确定要打印吗!"), this)) PrintCurrentNote();
+    for (db::DataSet* ds : {QProducts, QCustomer})
+        ds->isActive() ? ds->requery() : ds->open();
+}
+
+void TfrmCustomerOut::WriteLines() {
+    db::atomically(*QDetail->connection(), [this] { QDetail->writeUpdates(); });
+    QDetail->commitUpdates();
+}
+
+void TfrmCustomerOut::RememberNewEntries() {
+    db::Connection& c = *QMaster->connection();
+    notememory::rememberListValue(c, QStringLiteral("货款期限"), dblk_hkqx->currentText().trimmed());
+    notememory::rememberListValue(c, QStringLiteral("销售类别"), dblk_xslb->currentText().trimmed());
+    if (CustomerMemoryOn) {
+        auto text = [this](const char* field) {
+            return MasterValue(QString::fromLatin1(field)).toString().trimmed();
+        };
+        const std::optional<QString> code = notememory::rememberCustomer(
+            c, {text("fkhbh"), text("fkhmc"), text("flxr"), text("flxdh"), text("flxdz"), text("ffax")});
+        if (code) {
+            QMaster->edit();
+            QMaster->fieldByName(QStringLiteral("fkhbh"))->setValue(*code);
+            QMaster->post();
+        }
+    }
+    if (AutoBlankLinesOn) DeleteBlankLines();
+    if (ProductMemoryOn) RememberProducts();
+}
+
+void TfrmCustomerOut::DeleteBlankLines() {
+    for (int r = QDetail->recordCount() - 1; r >= 0; --r) {
+        if (hasValue(QDetail->valueAt(r, QStringLiteral("FNAME")))) continue;
+        QDetail->moveTo(r);
+        QDetail->deleteRecord();
+    }
+    WriteLines();
+}
+
+void TfrmCustomerOut::RememberProducts() {
+    db::Connection& c = *QDetail->connection();
+    try {
+        db::atomically(c, [&] {
+            for (int r = 0; r < QDetail->recordCount(); ++r) {
+                const std::optional<QString> code = notememory::rememberProduct(
+                    c, LineKeyAt(r), QDetail->valueAt(r, QStringLiteral("fcode")).toString());
+                if (!code) continue;
+                QDetail->moveTo(r);
+                QDetail->edit();
+                QDetail->fieldByName(QStringLiteral("fcode"))->setValue(*code);
+                QDetail->post();
+            }
+            QDetail->writeUpdates();
+        });
+    } catch (...) {
+        // The codes given to lines went with the products that were rolled back.
+        QDetail->cancelUpdates();
+        throw;
+    }
+    QDetail->commitUpdates();
+    QDetail->first();
+}
+
+void TfrmCustomerOut::SnapshotBalance() {
+    const notememory::Balance b =
+        notememory::balance(*QMaster->connection(), MasterValue(QStringLiteral("fkhmc")).toString().trimmed(),
+                            MasterValue(QStringLiteral("fID")));
+    const double before = db::roundTo(b.otherNotes - b.receipts, 2);
+    QMaster->edit();
+    QMaster->fieldByName(QStringLiteral("famountmoney"))->setValue(before);
+    QMaster->fieldByName(QStringLiteral("Fcurrentmoney"))->setValue(db::roundTo(b.note, 2));
+    QMaster->fieldByName(QStringLiteral("fbalancemoney"))->setValue(db::roundTo(before + b.note, 2));
+    QMaster->post();
+}
+
+void TfrmCustomerOut::RememberCustomerPrices() {
+    const QVariant customerCode = MasterValue(QStringLiteral("fkhbh"));
+    if (!hasValue(customerCode)) return;
+    const QString customer = MasterValue(QStringLiteral("fkhmc")).toString().trimmed();
+    db::Connection& c = *QDetail->connection();
+    int withoutPrice = -1;
+    db::atomically(c, [&] {
+        for (int r = 0; r < QDetail->recordCount() && withoutPrice < 0; ++r) {
+            const QVariant price = QDetail->valueAt(r, QStringLiteral("fUnitPrice"));
+            if (price.isNull()) {
+                withoutPrice = r;
+                break;
+            }
+            notememory::rememberPrice(c, customer, customerCode.toString().trimmed(), LineKeyAt(r),
+                                      price.toDouble());
+        }
+    });
+    QDetail->last();
+    // The prices of the lines before it stay recorded; the chain stops here.
+    if (withoutPrice >= 0)
+        throw db::Error(QStringLiteral("第 %1 行没有单价，不能记录客户价格。").arg(withoutPrice + 1));
 }

@@ -3,16 +3,22 @@
 #include "documents/BillBase.h"
 
 class QCheckBox;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 struct FormSlot;
 namespace grid {
 class LookupCombo;
 }
+namespace notememory {
+struct LineKey;
+}
 
 // The delivery-note window "送货单": the notes of the last 30 days over tsellout,
 // their lines over tselloutsub, the header fields with their look-up lists, the
-// defaults and hand number of a new note, and the choice of the customer. Opens
+// defaults and hand number of a new note, and the choice of the customer; lines by
+// product code, name, picker and barcode with the customer's remembered prices and
+// the amount rule; and the save chain after header and lines are written. Opens
 // maximised; the close box only minimises it, "关闭" closes it.
 class TfrmCustomerOut : public TfrmBillBase {
     Q_OBJECT
@@ -28,6 +34,9 @@ public:
 
     void FormClose(CloseAction& action) override;
     virtual void FormKeyDown(int key);
+    // Enter in the barcode box is a scan, not a move to the next control.
+    void FormKeyPress(QChar& key) override;
+    virtual void FormShow(); // the lines grid's column widths from "DBConfig.ini"
 
     void acNewExecute() override;
     void acExitExecute() override;
@@ -47,6 +56,34 @@ public:
     virtual void BTN_FKFSClick();
     virtual void Button1Click() {} // 加密
     virtual void Button3Click() {} // 解密
+
+    // Lines
+    void QDetailBeforePost() override;
+    virtual void DBLK_CPCODECloseUp();  // product by code
+    virtual void dblk_cpmcCloseUp();    // product by name
+    virtual void DBLK_CPCODEDblClick(); // product picker
+    virtual void dblk_cpmcDblClick();
+    virtual void edt_barcodeKeyPress(QChar& key);
+    virtual void QDetailfQtyValidate();
+    // The unit price remembered for the note's customer and the line's product.
+    virtual void LookupCustomerPrice();
+    virtual void QDetailfUnitPriceChange();
+    virtual void wwDGDetailKeyPress(QChar& key);
+    // Line menu
+    virtual void SaveGridConfig();
+    // The print-template maintenance window of the line menu; not part of the program yet.
+    virtual void OpenTemplateSettings() {}
+
+    // Save chain, after header and lines are written
+    void acSaveExecute() override;
+    virtual void RememberNewEntries();
+    virtual void DeleteBlankLines();
+    virtual void RememberProducts();
+    virtual void SnapshotBalance();
+    virtual void RememberCustomerPrices();
+    // Prints the saved note when the operator answers the print question with OK;
+    // printing is not part of the program yet.
+    virtual void PrintCurrentNote() {}
 
     // Header look-up lists
     db::DataSet* QCustomer;
@@ -97,16 +134,36 @@ public:
     QPushButton* Button3;
     QLabel* lblBarcode;
     QLineEdit* edt_barcode;
+    QMenu* Pop_detail;
+    QAction* mnuAddLine;   // "增加一行"
+    QAction* mnuDelLine;   // "删除一行"
+    QAction* mnuSaveGrid;  // "保存网格配置"
+    QAction* mnuTemplates; // no caption: print-template maintenance
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // A look-up box of the header over a list, storing the text of its key column.
     grid::LookupCombo* headerLookup(const char* name, db::DataSet* list, const QString& keyField,
                                     const QList<db::LookupColumn>& columns, const QString& field);
     // Opens a reference-list editor of this window (tag "FH"); an empty slot does nothing.
     void OpenReferenceEditor(const FormSlot& editor);
 
+    // Lines change only while the note is being edited: starts editing it as "编辑"
+    // would. False when there is no note or it may not be edited (audited).
+    bool EditForLines();
+    // fMoney := fQty x fUnitPrice, two decimals; an empty value counts as 0.
+    void SetLineAmount();
+    // Writes the pending line changes in a transaction of their own.
+    void WriteLines();
+    notememory::LineKey LineKeyAt(int row) const;
+    // The product list's current row into the line when the box stored its key there
+    // (product by code or by name): the other key always, the rest where present.
+    void TakeListedProduct(const char* lineKey, const char* listKey, const char* lineOther,
+                           const char* listOther);
+
 private:
+    void scanBarcode();
     // The customer's name, contact, telephone and address into the note.
     void fillCustomer(const QVariant& name, const QVariant& contact, const QVariant& tel,
                       const QVariant& address);

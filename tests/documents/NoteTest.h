@@ -1,14 +1,17 @@
 #pragma once
 
 #include "app/Globals.h"
-#include "common/ProgramFixture.h"
 #include "clock/Clock.h"
+#include "common/ProgramFixture.h"
 #include "documents/CustomerOut.h"
 #include "ui/Dialogs.h"
+
+#include "grid/DBGrid.h"
 
 #include <QAction>
 #include <QPointer>
 #include <QStringList>
+#include <QTest>
 #include <memory>
 
 // A fresh database holding the notes of documents_notes.sql (and any further fixtures),
@@ -64,15 +67,31 @@ inline void setValue(TfrmCustomerOut* w, const char* field, const QVariant& v) {
     w->QMaster->fieldByName(QString::fromLatin1(field))->setValue(v);
 }
 
-// Appends a line with a product name and a quantity through the line action.
-inline void addLine(TfrmCustomerOut* w, const QString& name, double qty = 1) {
+// Appends a line with a product name, a quantity and a unit price through the line action.
+inline void addLine(TfrmCustomerOut* w, const QString& name, double qty = 1, double price = 1) {
     trigger(w, "acAddLine");
     w->QDetail->fieldByName(QStringLiteral("FNAME"))->setValue(name);
     w->QDetail->fieldByName(QStringLiteral("fQty"))->setValue(qty);
+    w->QDetail->fieldByName(QStringLiteral("fUnitPrice"))->setValue(price);
     w->QDetail->post();
 }
+
+// The last question of a save through "保存".
+inline const QString kPrintQuestion = QStringLiteral("您确定要打印吗!");
 
 // Moves the window to the note of that internal id.
 inline bool showNote(TfrmCustomerOut* w, int fid) {
     return w->QMaster->locate(QStringLiteral("fID"), fid);
+}
+
+// Picks the row of a look-up box's list whose column holds the text, as a click on it does.
+inline void pick(grid::LookupCombo* box, const QString& column, const QString& text) {
+    db::DataSet* list = box->list();
+    int row = -1;
+    for (int r = 0; r < list->recordCount() && row < 0; ++r)
+        if (list->valueAt(r, column).toString() == text) row = r;
+    QVERIFY2(row >= 0, qPrintable(text));
+    box->showPopup();
+    box->view()->setCurrentIndex(box->view()->model()->index(row, 0));
+    QTest::keyClick(box->view(), Qt::Key_Return);
 }

@@ -144,7 +144,7 @@ private Q_SLOTS:
         newNote({QStringLiteral("螺丝"), QStringLiteral("螺母")});
         QCOMPARE(value(w, "fID").toInt(), 102);
         trigger(w, "acSave");
-        QVERIFY2(dialogs::testing::shown().isEmpty(), qPrintable(dialogs::testing::lastText()));
+        QCOMPARE(dialogs::testing::texts(), QStringList{kPrintQuestion});
         QCOMPARE(fx->headers(102), 1);
         QCOMPARE(fx->lines(102), 2);
         QCOMPARE(
@@ -213,7 +213,7 @@ private Q_SLOTS:
         w->QDetail->post();
         dialogs::testing::clear();
         trigger(w, "acSave");
-        QVERIFY2(dialogs::testing::shown().isEmpty(), qPrintable(dialogs::testing::lastText()));
+        QCOMPARE(dialogs::testing::texts(), QStringList{kPrintQuestion});
         QCOMPARE(fx->headers(fid), 1);
         QCOMPARE(fx->lines(fid), newNote ? 2 : storedLines + 1);
         QCOMPARE(fx->count(QStringLiteral("select count(*) from tselloutsub where FNAME = '螺栓'")), 1);
@@ -373,6 +373,7 @@ private Q_SLOTS:
         trigger(w, "acNew");
         type(w->dbedtkhmc, customer);
         addLine(w, QStringLiteral("螺丝"));
+        dialogs::testing::clear(); // what entering the line said
         dialogs::testing::queueAnswer(answer);
         trigger(w, "acExit");
         QCOMPARE(dialogs::testing::texts().first(), QStringLiteral("是否保存当前的修改？"));

@@ -18,18 +18,6 @@ using dialogs::Button;
 
 namespace {
 
-// Picks the row of a look-up box's list whose column holds the text, as a click on it does.
-void pick(grid::LookupCombo* box, const QString& column, const QString& text) {
-    db::DataSet* list = box->list();
-    int row = -1;
-    for (int r = 0; r < list->recordCount() && row < 0; ++r)
-        if (list->valueAt(r, column).toString() == text) row = r;
-    QVERIFY2(row >= 0, qPrintable(text));
-    box->showPopup();
-    box->view()->setCurrentIndex(box->view()->model()->index(row, 0));
-    QTest::keyClick(box->view(), Qt::Key_Return);
-}
-
 QStringList loadedNumbers(db::DataSet* ds) {
     QStringList all;
     for (int r = 0; r < ds->recordCount(); ++r)
@@ -175,7 +163,7 @@ private Q_SLOTS:
         type(w->dbedtHandWorkNO, QStringLiteral("手写的"));
         if (!date.isEmpty()) setValue(w, "fDate", date);
         trigger(w, "acSave");
-        QVERIFY2(dialogs::testing::shown().isEmpty(), qPrintable(dialogs::testing::lastText()));
+        QCOMPARE(dialogs::testing::texts(), QStringList{kPrintQuestion});
         QCOMPARE(fx->program->db()
                      .scalar(QStringLiteral("select fHandWorkNO from tsellout where fID = 102"))
                      .toString(),
@@ -206,7 +194,8 @@ private Q_SLOTS:
         setValue(w, "fkhbh", QStringLiteral("KH01"));
         addLine(w, QStringLiteral("螺丝"));
         trigger(w, "acSave");
-        QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("请指定客户！")});
+        QCOMPARE(dialogs::testing::texts(),
+                 (QStringList{QStringLiteral("请先选择客户!"), QStringLiteral("请指定客户！")}));
         QCOMPARE(w->QMaster->state(), db::DataSetState::Insert);
         QCOMPARE(fx->headers(102), 0);
         // Neither a number nor a transaction was started.
@@ -342,7 +331,7 @@ private Q_SLOTS:
              w->QCustomer->valueAt(0, QStringLiteral("fCode")).toString());
         addLine(w, w->QProducts->valueAt(0, QStringLiteral("fName")).toString(), 3);
         trigger(w, "acSave");
-        QVERIFY2(dialogs::testing::shown().isEmpty(), qPrintable(dialogs::testing::lastText()));
+        QCOMPARE(dialogs::testing::texts(), QStringList{kPrintQuestion});
         QCOMPARE(demo.count(QStringLiteral("select count(*) from tsellout")), notes + 1);
         QCOMPARE(value(w, "fID").toInt(), fid);
         QCOMPARE(w->QDetail->recordCount(), 1);

@@ -234,6 +234,7 @@ void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     if (auto* combo = qobject_cast<LookupCombo*>(editor)) {
         // Leaving a cell untouched must not put its row into editing; a typed value
         // is then taken as a pick of the row it matches.
+        combo->completeTypedText();
         if (combo->currentText() != editValue(index).toString())
             model->setData(index, combo->currentText(), Qt::EditRole);
         combo->takeTypedText();
@@ -323,8 +324,19 @@ LookupCombo::LookupCombo(db::DataSet* list, const QString& keyField, const QList
     });
     // Leaving the box after typing is a close-up of what was typed.
     connect(lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (typed_ && !open_ && !hasFocus()) queueCloseUp();
+        if (!typed_ || open_ || hasFocus()) return;
+        completeTypedText();
+        queueCloseUp();
     });
+}
+
+void LookupCombo::completeTypedText() {
+    if (!typed_) return;
+    const int row = matchingRow(currentText());
+    if (row < 0) return;
+    const QString key = list_->valueAt(row, keyField_).toString().trimmed();
+    if (key.compare(currentText().trimmed(), Qt::CaseInsensitive) == 0 && key != currentText())
+        setEditText(key);
 }
 
 int LookupCombo::matchingRow(const QString& text) const {
@@ -860,6 +872,13 @@ QWidget* DBGrid::activeEditor() const {
     QWidget* e = editor_;
     if (!e) return nullptr;
     return viewOf(e) && e->isVisible() ? e : nullptr;
+}
+
+void DBGrid::refreshEditor() {
+    QWidget* editor = activeEditor();
+    if (!editor) return;
+    QAbstractItemView* v = viewOf(editor);
+    v->itemDelegate()->setEditorData(editor, v->currentIndex());
 }
 
 QAbstractItemView* DBGrid::viewOf(QWidget* editor) const {

@@ -52,6 +52,8 @@ public:
     void showPopup() override;
     db::DataSet* list() const { return list_; }
 
+    // A typed text equal to a key of the list (trimmed, any case) becomes that key.
+    void completeTypedText();
     // Reports the close-up at once when the box was typed into since its last one:
     // a cell editor whose typed value is being committed.
     void takeTypedText();
@@ -148,6 +150,8 @@ public:
     void pressEnter();
     // The cell editor open in the grid, or nullptr.
     QWidget* activeEditor() const;
+    // An open cell editor shows its field's value again, after a handler changed it.
+    void refreshEditor();
 
     // --- Footer -------------------------------------------------------------
     void setFooterVisible(bool on);
