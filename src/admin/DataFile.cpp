@@ -115,8 +115,14 @@ void closeConnections() {
     for (QWidget* w : QApplication::topLevelWidgets())
         roots << w;
     for (QObject* root : std::as_const(roots))
-        for (db::DataSet* ds : root->findChildren<db::DataSet*>())
-            if (conns.contains(ds->connection())) ds->close();
+        for (db::DataSet* ds : root->findChildren<db::DataSet*>()) {
+            if (!conns.contains(ds->connection())) continue;
+            try {
+                ds->close();
+            } catch (const std::exception&) {
+                // A window's close handler may object; its rows go stale, the file is replaced anyway.
+            }
+        }
     for (db::Connection* c : conns)
         c->close();
 }

@@ -36,6 +36,7 @@ QLineEdit* passwordBox(const char* name, QWidget* parent) {
 Tfrm_mmsg::Tfrm_mmsg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_mmsg"));
     setWindowTitle(QStringLiteral("密码修改"));
+    resize(320, 200);
     lblOperator = new QLabel(this);
     lblOperator->setObjectName(QStringLiteral("lblOperator"));
     edtOld = passwordBox("edtOld", this);
