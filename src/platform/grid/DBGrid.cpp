@@ -1,15 +1,20 @@
 #include "grid/DBGrid.h"
 
+#include "grid/GroupView.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace grid {
@@ -104,18 +109,21 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), palette().window());
         const GridView* v = grid_->view_;
+        const QHeaderView* header = grid_->activeHeader();
+        const bool grouped = grid_->isGrouped();
         const int left =
-            v->frameWidth() + (v->verticalHeader()->isVisible() ? v->verticalHeader()->width() : 0);
-        const int frozenRight = left + v->frozenWidth();
+            grouped ? grid_->groupView_->frameWidth()
+                    : v->frameWidth() + (v->verticalHeader()->isVisible() ? v->verticalHeader()->width() : 0);
+        const int frozenCount = grouped ? 0 : grid_->frozenCount_;
+        const int frozenRight = left + (grouped ? 0 : v->frozenWidth());
         const QList<db::GridColumn> cols = grid_->columns();
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(0, 0, width(), 0);
         for (int c = 0; c < cols.size(); ++c) {
-            if (v->isColumnHidden(c)) continue;
-            const bool frozen = c < grid_->frozenCount_;
-            const int x = left + (frozen ? v->horizontalHeader()->sectionPosition(c)
-                                         : v->horizontalHeader()->sectionViewportPosition(c));
-            const QRect cell(x, 1, v->columnWidth(c), height() - 2);
+            if (header->isSectionHidden(c)) continue;
+            const bool frozen = c < frozenCount;
+            const int x = left + (frozen ? header->sectionPosition(c) : header->sectionViewportPosition(c));
+            const QRect cell(x, 1, header->sectionSize(c), height() - 2);
             p.save();
             p.setClipRect(frozen ? QRect(left, 0, frozenRight - left, height())
                                  : QRect(frozenRight, 0, width() - frozenRight, height()));
@@ -562,6 +570,7 @@ void DBGrid::setColumnVisible(const QString& fieldName, bool visible) {
         model_->setColumns(cols);
     }
     view_->setColumnHidden(c, !visible);
+    if (groupView_) groupView_->setColumnHidden(c, !visible);
     updateFrozen();
     footer_->update();
 }
@@ -696,6 +705,16 @@ void DBGrid::syncFromDataSet(int row) {
         view_->viewport()->update();
         if (frozen_) frozen_->viewport()->update();
     }
+    if (isGrouped()) {
+        const QModelIndex at = groupModel_->indexOfDataRow(row);
+        if (at.isValid() && groupView_->currentIndex().internalId() != at.internalId()) {
+            syncing_ = true;
+            groupView_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect |
+                                                                  QItemSelectionModel::Rows);
+            syncing_ = false;
+            groupView_->scrollTo(at);
+        }
+    }
     Q_EMIT currentRowChanged(row);
 }
 
@@ -770,28 +789,32 @@ void DBGrid::invalidateFooter() {
 }
 
 void DBGrid::computeFooter() const {
-    const QList<db::GridColumn> cols = columns();
-    footerCache_.assign(size_t(cols.size()), QString());
+    footerCache_.assign(size_t(columnCount()), QString());
     footerDirty_ = false;
+    for (int c = 0; c < columnCount(); ++c)
+        footerCache_[size_t(c)] = footerOver(c, nullptr);
+}
+
+QString DBGrid::footerOver(int column, const std::vector<int>* rows) const {
+    const db::GridColumn col = columns().value(column);
     const db::DataSet* ds = dataSet();
-    const int rows = ds && ds->isActive() ? ds->recordCount() : 0;
-    for (int c = 0; c < cols.size(); ++c) {
-        const db::GridColumn& col = cols[c];
-        if (col.footer == db::FooterKind::Count) {
-            footerCache_[size_t(c)] =
-                col.footerFormat.isEmpty() ? QString::number(rows) : formatFooter(rows, col.footerFormat);
-        } else if (col.footer == db::FooterKind::Sum) {
-            double sum = 0;
-            if (const db::Field* f = model_->fieldAt(c)) {
-                const int fi = f->index();
-                for (int r = 0; r < rows; ++r) {
-                    const QVariant v = ds->valueAt(r, fi);
-                    if (!v.isNull() && v.isValid()) sum += v.toDouble(); // empty cells are left out
-                }
-            }
-            footerCache_[size_t(c)] = formatFooter(sum, col.footerFormat);
+    const int count = rows ? int(rows->size()) : (ds && ds->isActive() ? ds->recordCount() : 0);
+    if (col.footer == db::FooterKind::Count)
+        return col.footerFormat.isEmpty() ? QString::number(count) : formatFooter(count, col.footerFormat);
+    if (col.footer != db::FooterKind::Sum) return {};
+    double sum = 0;
+    if (const db::Field* f = model_->fieldAt(column)) {
+        const int fi = f->index();
+        for (int i = 0; i < count; ++i) {
+            const QVariant v = ds->valueAt(rows ? (*rows)[size_t(i)] : i, fi);
+            if (!v.isNull() && v.isValid()) sum += v.toDouble(); // empty cells are left out
         }
     }
+    return formatFooter(sum, col.footerFormat);
+}
+
+QString DBGrid::footerText(int column, const std::vector<int>& rows) const {
+    return footerOver(column, &rows);
 }
 
 QString DBGrid::footerText(int column) const {
@@ -947,6 +970,17 @@ void DBGrid::deleteRow() {
 }
 
 bool DBGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        // Grouped, only a row's double-click counts: a group's opens or closes it.
+        const bool onRows = watched == view_->viewport() ||
+                            (groupView_ && watched == groupView_->viewport() &&
+                             groupModel_->kind(groupView_->indexAt(at)) == GroupModel::Kind::Row);
+        if (onRows)
+            QMetaObject::invokeMethod(
+                this, [this] { Q_EMIT rowsDoubleClicked(); }, Qt::QueuedConnection);
+    }
+    if (headerDrag(watched, event)) return true;
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* ke = static_cast<QKeyEvent*>(event);
     const bool inEditor = watched != view_ && watched != view_->viewport() && watched != frozen_ &&
@@ -976,6 +1010,160 @@ bool DBGrid::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return false;
+}
+
+// --- Grouping -----------------------------------------------------------------
+
+void DBGrid::setGroupPanelVisible(bool on) {
+    if (on && !groupPanel_) {
+        groupPanel_ = new GroupPanel(this);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, groupPanel_);
+        view_->horizontalHeader()->viewport()->installEventFilter(this);
+    }
+    if (groupPanel_) groupPanel_->setVisible(on);
+    if (!on && isGrouped()) setGroupColumns({});
+}
+
+bool DBGrid::isGroupPanelVisible() const {
+    return groupPanel_ && !groupPanel_->isHidden();
+}
+
+QList<int> DBGrid::groupColumns() const {
+    return groupModel_ ? groupModel_->groupColumns() : QList<int>{};
+}
+
+bool DBGrid::isGrouped() const {
+    return groupModel_ && !groupModel_->groupColumns().isEmpty();
+}
+
+QHeaderView* DBGrid::activeHeader() const {
+    return isGrouped() ? groupView_->header() : view_->horizontalHeader();
+}
+
+void DBGrid::setGroupColumns(const QList<int>& columns) {
+    if (!columns.isEmpty() && !groupView_) {
+        groupModel_ = new GroupModel(this, this);
+        groupView_ = new QTreeView(this);
+        groupView_->setObjectName(QStringLiteral("groupView"));
+        groupView_->setModel(groupModel_);
+        groupView_->setUniformRowHeights(true);
+        groupView_->setAllColumnsShowFocus(true);
+        groupView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        groupView_->setSelectionMode(QAbstractItemView::SingleSelection);
+        groupView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        groupView_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        groupView_->header()->setStretchLastSection(false);
+        groupView_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(view_) + 1, groupView_);
+        connect(groupView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex& current) { groupCurrentChanged(current); });
+        connect(groupView_->header(), &QHeaderView::sectionResized, this, [this](int c, int, int w) {
+            view_->setColumnWidth(c, w);
+            footer_->update();
+        });
+        connect(groupView_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_,
+                [this] { footer_->update(); });
+        connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+            if (isGrouped()) regroup();
+        });
+        groupView_->viewport()->installEventFilter(this);
+        groupView_->header()->viewport()->installEventFilter(this);
+    }
+    if (!groupModel_) return;
+    groupModel_->setGroupColumns(columns);
+    regroup();
+    if (groupPanel_) groupPanel_->refresh();
+}
+
+void DBGrid::regroup() {
+    const bool grouped = isGrouped();
+    groupModel_->rebuild();
+    view_->setVisible(!grouped);
+    groupView_->setVisible(grouped);
+    setFocusProxy(grouped ? static_cast<QWidget*>(groupView_) : view_);
+    if (grouped) {
+        // The first column also holds the groups' indentation; the table keeps its width.
+        const QSignalBlocker block(groupView_->header());
+        const int first = visibleColumns().value(0, 0);
+        for (int c = 0; c < columnCount(); ++c) {
+            groupView_->setColumnHidden(c, view_->isColumnHidden(c));
+            groupView_->setColumnWidth(
+                c, view_->columnWidth(c) +
+                       (c == first ? groupView_->indentation() * int(groupColumns().size() + 1) : 0));
+        }
+        if (focusBackground_.isValid()) {
+            QPalette colours = groupView_->palette();
+            colours.setColor(QPalette::Highlight, focusBackground_);
+            if (focusText_.isValid()) colours.setColor(QPalette::HighlightedText, focusText_);
+            groupView_->setPalette(colours);
+        }
+        // A group's caption and value run across its row.
+        std::function<void(const QModelIndex&)> span = [&](const QModelIndex& parent) {
+            for (int r = 0; r < groupModel_->rowCount(parent); ++r) {
+                const QModelIndex i = groupModel_->index(r, 0, parent);
+                if (groupModel_->kind(i) != GroupModel::Kind::Group) continue;
+                groupView_->setFirstColumnSpanned(r, parent, true);
+                span(i);
+            }
+        };
+        span({});
+        groupView_->expandAll();
+        if (const db::DataSet* ds = dataSet(); ds && ds->isActive()) syncFromDataSet(ds->recNo());
+    }
+    footer_->update();
+}
+
+void DBGrid::groupCurrentChanged(const QModelIndex& current) {
+    const int row = groupModel_->dataRow(current);
+    db::DataSet* ds = dataSet();
+    if (syncing_ || row < 0 || !ds || !ds->isActive() || row == ds->recNo()) return;
+    syncing_ = true;
+    try {
+        ds->moveTo(row);
+    } catch (const db::Error& e) {
+        dialogs::error(e.message(), this);
+    }
+    syncing_ = false;
+    Q_EMIT currentRowChanged(ds->recNo());
+}
+
+bool DBGrid::headerDrag(QObject* watched, QEvent* event) {
+    if (!isGroupPanelVisible()) return false;
+    QHeaderView* header = nullptr;
+    if (watched == view_->horizontalHeader()->viewport())
+        header = view_->horizontalHeader();
+    else if (groupView_ && watched == groupView_->header()->viewport())
+        header = groupView_->header();
+    if (!header) return false;
+    const auto* me = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        dragStart_ = me->position().toPoint();
+        dragSection_ = me->button() == Qt::LeftButton ? header->logicalIndexAt(dragStart_) : -1;
+        return false;
+    case QEvent::MouseButtonRelease:
+        dragSection_ = -1;
+        return false;
+    case QEvent::MouseMove: {
+        // A header pulled up out of the header row is on its way to the group panel.
+        const QPoint at = me->position().toPoint();
+        if (dragSection_ < 0 || !(me->buttons() & Qt::LeftButton) || at.y() >= 0 ||
+            (at - dragStart_).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        const int section = dragSection_;
+        dragSection_ = -1;
+        auto* mime = new QMimeData;
+        mime->setData(QString::fromLatin1(GroupPanel::MimeType), QByteArray::number(section));
+        auto* drag = new QDrag(header);
+        drag->setMimeData(mime);
+        drag->setPixmap(header->viewport()->grab(QRect(header->sectionViewportPosition(section), 0,
+                                                       header->sectionSize(section), header->height())));
+        drag->exec(Qt::MoveAction);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace grid

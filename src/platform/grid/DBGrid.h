@@ -11,13 +11,17 @@
 #include <functional>
 #include <vector>
 
+class QHeaderView;
 class QTableView;
+class QTreeView;
 
 namespace grid {
 
 class DBGrid;
 class FooterBar;
 class GridView;
+class GroupModel;
+class GroupPanel;
 
 // The in-cell editors of a grid: text, number, date and look-up list, chosen per
 // column by GridColumn::editor (or by the field's kind).
@@ -158,8 +162,22 @@ public:
     bool isFooterVisible() const;
     QString footerText(int column) const;
     QString footerText(const QString& fieldName) const { return footerText(columnOf(fieldName)); }
+    // The footer text of a column over some of the data set's rows.
+    QString footerText(int column, const std::vector<int>& rows) const;
     // "记录数：0" with 12 gives "记录数：12"; a format without digits is shown as it is.
     static QString formatFooter(double value, const QString& format);
+
+    // --- Grouping (read-only grids) -----------------------------------------
+    // The group panel above the grid: a column header dragged onto it groups the
+    // rows by that column's shown values, in a tree where each group ends in a
+    // footer row of its own sums and counts.
+    void setGroupPanelVisible(bool on);
+    bool isGroupPanelVisible() const;
+    // Groups by these columns, outermost first; an empty list shows the table again.
+    void setGroupColumns(const QList<int>& columns);
+    QList<int> groupColumns() const;
+    QTreeView* groupView() const { return groupView_; } // null until the rows are first grouped
+    GroupModel* groupModel() const { return groupModel_; }
 
     // Runs for every key typed in the grid or one of its cell editors before the
     // grid acts on it; setting the key to a null character swallows it.
@@ -171,6 +189,9 @@ Q_SIGNALS:
     void lookupCloseUp(int column);
     void editorDoubleClicked(int column);
     void currentRowChanged(int row);
+    // A double-click on the rows or the empty space below them, once the grid has
+    // taken the click (so the row under the mouse is current).
+    void rowsDoubleClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -193,6 +214,13 @@ private:
     void editorCreated(QWidget* editor, int column) const;
     QAbstractItemView* viewOf(QWidget* editor) const;
     int charWidth() const;
+    QString footerOver(int column, const std::vector<int>* rows) const;
+    // The header whose columns the footer follows: the grouped tree's when grouped.
+    QHeaderView* activeHeader() const;
+    bool isGrouped() const;
+    void regroup();
+    void groupCurrentChanged(const QModelIndex& current);
+    bool headerDrag(QObject* watched, QEvent* event);
 
     db::DataSetModel* model_;
     GridView* view_;
@@ -215,6 +243,11 @@ private:
     mutable std::vector<QString> footerCache_;
     mutable bool footerDirty_ = true;
     mutable QPointer<QWidget> editor_;
+    GroupPanel* groupPanel_ = nullptr;
+    QTreeView* groupView_ = nullptr;
+    GroupModel* groupModel_ = nullptr;
+    QPoint dragStart_;
+    int dragSection_ = -1;
 };
 
 } // namespace grid
