@@ -103,7 +103,8 @@ ReportWindow::ReportWindow(const ReportSetup& setup, QWidget* parent) : Tbasefor
     dxDBGrid1->setAllowInsert(false);
     dxDBGrid1->setAllowDelete(false);
     dxDBGrid1->setFocusedRowColors(QColor(255, 255, 128), Qt::red);
-    dxDBGrid1->view()->viewport()->installEventFilter(this);
+    dxDBGrid1->setGroupPanelVisible(true);
+    connect(dxDBGrid1, &grid::DBGrid::rowsDoubleClicked, this, [this] { dxDBGrid1DblClick(); });
 
     connect(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
     connect(ToolButton11, &QToolButton::clicked, this, [this] { ToolButton11Click(); });
@@ -316,9 +317,6 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    // After the grid has taken the click, so that the row under the mouse is current.
-    if (event->type() == QEvent::MouseButtonDblClick && watched == dxDBGrid1->view()->viewport())
-        QMetaObject::invokeMethod(this, &ReportWindow::dxDBGrid1DblClick, Qt::QueuedConnection);
     return Tbaseform::eventFilter(watched, event);
 }
 

@@ -5,11 +5,14 @@
 #include "masterdata/ProductFilter.h"
 #include "reports/fhmx.h"
 
+#include "grid/GroupView.h"
+
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <functional>
 
 namespace {
@@ -256,6 +259,39 @@ private Q_SLOTS:
         QCOMPARE(frmQueryCustomerOut->parentWidget(), w.data());
         QCOMPARE(frmQueryCustomerOut->QMaster->fieldByName(QStringLiteral("fNO"))->asString(),
                  QStringLiteral("XS001"));
+    }
+
+    // Grouped by customer, each customer's lines end in their own sums; a
+    // double-click on a line still opens its note.
+    void groupedByCustomer() {
+        open();
+        w->ToolButton6->click();
+        grid::DBGrid* g = w->dxDBGrid1;
+        QVERIFY(g->isGroupPanelVisible());
+        g->setGroupColumns({g->columnOf(QStringLiteral("fkhmc"))});
+        const grid::GroupModel& m = *g->groupModel();
+        QStringList groups;
+        for (int r = 0; r < m.rowCount(); ++r) {
+            const QModelIndex group = m.index(r, 0);
+            const QModelIndex footer = m.index(m.rowCount(group) - 1, 0, group);
+            groups
+                << QStringLiteral("%1 %2 %3")
+                       .arg(group.data().toString(),
+                            footer.siblingAtColumn(g->columnOf(QStringLiteral("fqty"))).data().toString(),
+                            footer.siblingAtColumn(g->columnOf(QStringLiteral("fMoney"))).data().toString());
+        }
+        // The note whose customer name ends in a blank belongs with the others.
+        QCOMPARE(groups, (QStringList{"客户: O'Neil商行 (1) 1.00 1.50", "客户: 华联超市 (3) 9.00 6.50",
+                                      "客户: 华联超市二店 (1) 10.00 1.00"}));
+        QCOMPARE(g->footerText(QStringLiteral("fMoney")), QStringLiteral("9.00"));
+
+        QTreeView* t = g->groupView();
+        const QModelIndex xs005 = m.index(2, 0, m.index(1, 0));
+        QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(xs005).center());
+        QCoreApplication::processEvents();
+        QVERIFY(frmQueryCustomerOut);
+        QCOMPARE(frmQueryCustomerOut->QMaster->fieldByName(QStringLiteral("fNO"))->asString(),
+                 QStringLiteral("XS005"));
     }
 };
 
