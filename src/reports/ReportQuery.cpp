@@ -45,10 +45,17 @@ void ReportQuery::where(const QString& condition) {
     conditions_ << condition;
 }
 
+void ReportQuery::groupBy(const QString& columns, const QString& having) {
+    groupBy_ = columns;
+    having_ = having;
+}
+
 QString ReportQuery::sql(const QString& orderBy) const {
     QString s = select_;
     if (!conditions_.isEmpty())
         s += QStringLiteral(" where (") + conditions_.join(QStringLiteral(") and (")) + QLatin1Char(')');
+    if (!groupBy_.isEmpty()) s += QStringLiteral(" group by ") + groupBy_;
+    if (!having_.isEmpty()) s += QStringLiteral(" having ") + having_;
     if (!orderBy.isEmpty()) s += QLatin1Char(' ') + orderBy;
     return s;
 }

@@ -40,6 +40,9 @@ public:
     void noteState(const QString& stateText);
     // A fixed condition without any input.
     void where(const QString& condition);
+    // Groups the rows by these columns; a having condition, when given, keeps only
+    // some of the groups.
+    void groupBy(const QString& columns, const QString& having = {});
 
     QString sql(const QString& orderBy = {}) const;
     const db::Params& params() const { return params_; }
@@ -48,5 +51,7 @@ private:
     QString bind(const QVariant& value);
     QString select_;
     QStringList conditions_;
+    QString groupBy_;
+    QString having_;
     db::Params params_;
 };
