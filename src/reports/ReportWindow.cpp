@@ -52,7 +52,7 @@ db::GridColumn reportColumn(const QString& field, const QString& caption, int ch
     c.chars = chars;
     c.displayFormat = format;
     c.footer = footer;
-    if (footer == db::FooterKind::Sum) c.footerFormat = format.isEmpty() ? QStringLiteral("0.##") : format;
+    if (footer == db::FooterKind::Sum) c.footerFormat = format; // none: the grid's default, as the cells
     if (footer == db::FooterKind::Count) c.footerFormat = QStringLiteral("0");
     c.readOnly = true;
     return c;

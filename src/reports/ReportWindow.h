@@ -79,7 +79,7 @@ struct ReportSetup {
 };
 
 // A grid column of a report: caption, width in characters (0: the grid's), display
-// format and footer.
+// format and footer; a footer sum takes the column's format.
 db::GridColumn reportColumn(const QString& field, const QString& caption, int chars = 0,
                             const QString& format = {}, db::FooterKind footer = db::FooterKind::None);
 db::GridColumn hiddenColumn(const QString& field, const QString& caption);
