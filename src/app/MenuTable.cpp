@@ -25,6 +25,10 @@
 #include "masterdata/khbj_form.h"
 #include "reports/dzdfrm.h"
 #include "reports/fhmx.h"
+#include "reports/hzbbcpmc.h"
+#include "reports/hzbbkhmc.h"
+#include "reports/hzbbshchmc.h"
+#include "reports/hzbbywymc.h"
 #include "reports/yjdfrm.h"
 
 namespace {
@@ -78,10 +82,10 @@ std::vector<MenuItemDef> buildItems() {
         {G::Reports, "客户对帐单", "N15", K::Single, "frmdzd", form(frmdzd)},
         {G::Reports, "客户对帐单2", "N21", K::Single, "frmyjd", form(frmyjd)},
         {G::Reports, "利润分析", "N1", K::Single, "FRMLLFX", {}},
-        {G::Reports, "汇总表(按货品)", "N18", K::Single, "frmhzbb_cpmc", {}},
-        {G::Reports, "汇总表(按客户)", "N19", K::Single, "frmhzbb_khmc", {}},
-        {G::Reports, "汇总表(按业务员)", "N29", K::Single, "frmhzbb_ywymc", {}},
-        {G::Reports, "汇总表(按送货车号)", "N30", K::Single, "frmhzbb_shchmc", {}},
+        {G::Reports, "汇总表(按货品)", "N18", K::Single, "frmhzbb_cpmc", form(frmhzbb_cpmc)},
+        {G::Reports, "汇总表(按客户)", "N19", K::Single, "frmhzbb_khmc", form(frmhzbb_khmc)},
+        {G::Reports, "汇总表(按业务员)", "N29", K::Single, "frmhzbb_ywymc", form(frmhzbb_ywymc)},
+        {G::Reports, "汇总表(按送货车号)", "N30", K::Single, "frmhzbb_shchmc", form(frmhzbb_shchmc)},
         {G::Reports, "年度汇总(按货品)", "N31", K::Single, "frmhzbb_ndtjcpmc", {}},
         {G::Reports, "年度汇总(按客户)", "N32", K::Single, "frmhzbb_ndtjkhmc", {}},
         {G::Reports, "年度汇总(按业务员)", "N33", K::Single, "frmhzbb_ndtjywymc", {}},

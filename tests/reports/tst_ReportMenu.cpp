@@ -38,8 +38,8 @@ private Q_SLOTS:
         PriceRightFlag = QStringLiteral("A");
     }
 
-    // Every note line, or note, of the last half year, counted apart from the
-    // windows' own statements.
+    // Every note line, note or summed group of the last half year, counted apart
+    // from the windows' own statements.
     void menuOpensAWindowThatAnswers_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("formName");
@@ -61,6 +61,26 @@ private Q_SLOTS:
             << "客户对帐单二" << true
             << "select count(*) from tsellout where date(fDate) between :a and :b and fCancelFlag = 0"
                " and trim(fkhmc) = :c";
+        QTest::newRow("product summary")
+            << "汇总表(按货品)"
+            << "frmhzbb_cpmc"
+            << "送货汇总(按货品)" << false
+            << "select count(*) from (select 1 from tselloutsub l join tsellout h on h.fID = l.fID"
+               " where date(h.fDate) between :a and :b and h.fCancelFlag = 0 and h.fkhmc is not null"
+               " and trim(coalesce(l.FNAME, '')) <> '' group by l.fcode, l.FNAME, l.FSPEC, l.FCOLOR, l.FUNITS"
+               " having abs(sum(l.fQty)) >= 0.005)";
+        const QString notes =
+            "select count(*) from (select 1 from tsellout where date(fDate) between :a and :b"
+            " and fCancelFlag = 0 and fkhmc is not null group by %1)";
+        QTest::newRow("customer summary") << "汇总表(按客户)"
+                                          << "frmhzbb_khmc"
+                                          << "送货汇总(按客户)" << false << notes.arg("fkhbh, fkhmc");
+        QTest::newRow("salesman summary") << "汇总表(按业务员)"
+                                          << "frmhzbb_ywymc"
+                                          << "送货汇总(按业务员)" << false << notes.arg("fseller");
+        QTest::newRow("vehicle summary") << "汇总表(按送货车号)"
+                                         << "frmhzbb_shchmc"
+                                         << "送货汇总(按车号)" << false << notes.arg("fShch");
     }
     void menuOpensAWindowThatAnswers() {
         QFETCH(QString, caption);

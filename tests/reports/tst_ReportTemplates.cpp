@@ -2,6 +2,7 @@
 // those rows.
 #include "reports/ReportTest.h"
 
+#include "app/MenuTable.h"
 #include "report/Report.h"
 #include "reports/dzdfrm.h"
 #include "reports/yjdfrm.h"
@@ -93,23 +94,35 @@ private Q_SLOTS:
         check(QStringLiteral("yjd.rmf"), yjd.Qprint, {"XS001", "XS005", "5.00", "1.50"});
     }
 
+    void periodSummaries_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("products") << "汇总表(按货品)"
+                                  << "hzbb_cp.rmf" << QStringList{"P3", "垫片", "10.00", "0.1000", "3.50"};
+        QTest::newRow("customers") << "汇总表(按客户)"
+                                   << "hzbb_kh.rmf" << QStringList{"KH03", "O'Neil商行", "1.50", "9.00"};
+        QTest::newRow("salesmen") << "汇总表(按业务员)"
+                                  << "hzbb_ywy.rmf" << QStringList{"赵六", "王五", "2.50", "9.00"};
+        QTest::newRow("vehicles") << "汇总表(按送货车号)"
+                                  << "hzbb_shch.rmf" << QStringList{"沪B002", "沪A001", "5.00"};
+    }
+    void periodSummaries() {
+        QFETCH(QString, caption);
+        QFETCH(QString, file);
+        QFETCH(QStringList, texts);
+        const MenuItemDef* item = menuItemByCaption(caption);
+        std::unique_ptr<QWidget> window(item->window.create(nullptr));
+        auto* w = qobject_cast<ReportWindow*>(window.get());
+        w->show();
+        w->ToolButton6->click();
+        check(file, w->qrkmx, texts);
+    }
+
     void othersOverTheirColumns_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("product summary")
-            << "hzbb_cp.rmf"
-            << "select fcode, FNAME, fspec, fcolor, FUNITS, sum(fqty) as fqty, sum(fMoney) * 1.0 / sum(fqty) "
-               "as funitprice,"
-               " sum(fMoney) as fMoney from view_cpfh_mx group by 1, 2, 3, 4, 5 order by 2"
-            << QStringList{"P3", "垫片", "10.00", "0.1000"};
-        const QString notes =
-            "select %1, sum(Fcurrentmoney) as famountmoney, count(*) as sl from tsellout group by %1";
-        QTest::newRow("customer summary")
-            << "hzbb_kh.rmf" << notes.arg("fkhbh, fkhmc") << QStringList{"KH03", "O'Neil商行", "1.50"};
-        QTest::newRow("salesman summary")
-            << "hzbb_ywy.rmf" << notes.arg("fseller") << QStringList{"赵六", "王五"};
-        QTest::newRow("vehicle summary") << "hzbb_shch.rmf" << notes.arg("fshch") << QStringList{"沪B002"};
         QTest::newRow("profit")
             << "LLFX.rmf"
             << "select *, fje - fcost - FfreightMoney as FLL from view_djll_fx order by fDate"
