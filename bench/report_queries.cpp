@@ -17,6 +17,10 @@
 #include "reports/ReportWindow.h"
 #include "reports/dzdfrm.h"
 #include "reports/fhmx.h"
+#include "reports/hzbbcpmc.h"
+#include "reports/hzbbkhmc.h"
+#include "reports/hzbbshchmc.h"
+#include "reports/hzbbywymc.h"
 #include "reports/yjdfrm.h"
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"
@@ -110,6 +114,10 @@ int main(int argc, char* argv[]) {
             {"Tfhmxform (delivery details)", [] { return new Tfhmxform; }, false},
             {"Tfrmdzd (statement)", [] { return new Tfrmdzd; }, true},
             {"Tfrmyjd (second statement)", [] { return new Tfrmyjd; }, true},
+            {"Tfrmhzbb_cpmc (product summary)", [] { return new Tfrmhzbb_cpmc; }, false},
+            {"Tfrmhzbb_khmc (customer summary)", [] { return new Tfrmhzbb_khmc; }, false},
+            {"Tfrmhzbb_ywymc (salesman summary)", [] { return new Tfrmhzbb_ywymc; }, false},
+            {"Tfrmhzbb_shchmc (vehicle summary)", [] { return new Tfrmhzbb_shchmc; }, false},
         };
 
         std::printf("period %d; statements of %s\n", year, qPrintable(customer));
