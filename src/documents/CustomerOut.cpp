@@ -7,8 +7,12 @@
 #include "data/DataModule.h"
 #include "db/Transaction.h"
 #include "dbui/FieldLink.h"
+#include "documents/LookupCustomerOut.h"
 #include "documents/NoteMemory.h"
 #include "documents/NoteOptions.h"
+#include "documents/NotePrinting.h"
+#include "documents/NoteStates.h"
+#include "documents/PLCL.h"
 #include "grid/DBGrid.h"
 #include "masterdata/BaseCustomer.h"
 #include "masterdata/CustomerFilter.h"
@@ -33,6 +37,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
+#include <QToolButton>
 
 TfrmCustomerOut* frmCustomerOut = nullptr;
 
@@ -406,12 +411,23 @@ TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
     });
     mnuSaveGrid = menuItem("mnuSaveGrid", QStringLiteral("保存网格配置"),
                            QStringLiteral("保存输入界面列的大小"), [this] { SaveGridConfig(); });
-    mnuTemplates = menuItem("mnuTemplates", QString(), QStringLiteral("打印模板设置"),
-                            [this] { OpenTemplateSettings(); });
+    mnuTemplates = menuItem("mnuTemplates", QString(), QStringLiteral("打印模板设置"), [this] { N2Click(); });
     QTableView* lines = wwDGDetail->view();
     lines->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lines, &QWidget::customContextMenuRequested, this,
             [this, lines](const QPoint& at) { Pop_detail->popup(lines->viewport()->mapToGlobal(at)); });
+
+    // --- The print button's drop-down ------------------------------------------------------
+    pmPrint = new QMenu(this);
+    pmPrint->setObjectName(QStringLiteral("pmPrint"));
+    N1 = pmPrint->addAction(QStringLiteral("选择模板打印"));
+    N1->setObjectName(QStringLiteral("N1"));
+    onTriggered(N1, [this] { N1Click(); });
+    N2 = pmPrint->addAction(QStringLiteral("打印模板设置"));
+    N2->setObjectName(QStringLiteral("N2"));
+    onTriggered(N2, [this] { N2Click(); });
+    tbtPrint->setMenu(pmPrint);
+    tbtPrint->setPopupMode(QToolButton::MenuButtonPopup);
 
     FormCreate();
 }
@@ -872,7 +888,7 @@ void TfrmCustomerOut::acSaveExecute() {
     RememberNewEntries();
     SnapshotBalance();
     RememberCustomerPrices();
-    if (dialogs::warningOkCancel(QStringLiteral("您确定要打印吗!"), this)) PrintCurrentNote();
+    acPrintExecute(); // asks "您确定要打印吗!" itself
     for (db::DataSet* ds : {QProducts, QCustomer})
         ds->isActive() ? ds->requery() : ds->open();
 }
@@ -968,4 +984,68 @@ void TfrmCustomerOut::RememberCustomerPrices() {
     // The prices of the lines before it stay recorded; the chain stops here.
     if (withoutPrice >= 0)
         throw db::Error(QStringLiteral("第 %1 行没有单价，不能记录客户价格。").arg(withoutPrice + 1));
+}
+
+// --- Printing ---------------------------------------------------------------------------------------
+
+void TfrmCustomerOut::acPrintExecute() {
+    PrintNote(*QMaster, *QDetail, this);
+}
+
+void TfrmCustomerOut::acFinishExecute() {
+    PreviewNote(*QMaster, *QDetail, this);
+}
+
+void TfrmCustomerOut::N1Click() {
+    OpenTemplateChoice();
+}
+
+void TfrmCustomerOut::N2Click() {
+    OpenTemplateMaintenance();
+}
+
+// --- States -----------------------------------------------------------------------------------------
+
+void TfrmCustomerOut::acConfirmExecute() {
+    // Audited notes keep the action disabled, so an audit is never withdrawn here.
+    if (acConfirm->text() == QStringLiteral("审核")) notestate::audit(*QMaster, this);
+}
+
+void TfrmCustomerOut::acCounteractExecute() {
+    notestate::voidNote(*QMaster, this);
+}
+
+void TfrmCustomerOut::acqdExecute() {
+    notestate::signBack(*QMaster, this);
+}
+
+void TfrmCustomerOut::acplclExecute() {
+    TfrmPLCL::Open(this);
+}
+
+void TfrmCustomerOut::acFindExecute() {
+    TfrmLookupCustomerOut::Open(this);
+}
+
+void TfrmCustomerOut::Button1Click() {
+    notestate::setLocked(*QMaster, true, this);
+}
+
+void TfrmCustomerOut::Button3Click() {
+    notestate::setLocked(*QMaster, false, this);
+}
+
+void TfrmCustomerOut::acDeleteExecute() {
+    if (!notestate::mayDelete(MasterValue(QStringLiteral("Fstate")), this)) return;
+    TfrmBillBase::acDeleteExecute();
+}
+
+void TfrmCustomerOut::dsMasterDataChange(db::Field* field) {
+    TfrmBillBase::dsMasterDataChange(field);
+    const std::optional<bool> shown = notestate::linePricesVisible(MasterValue(QStringLiteral("flock")));
+    if (!shown) return;
+    // Runs at every change of a header field: the grid is touched only when it must change.
+    for (const QString& column : {QStringLiteral("fUnitPrice"), QStringLiteral("fMoney")})
+        if (wwDGDetail->isColumnVisible(wwDGDetail->columnOf(column)) != *shown)
+            wwDGDetail->setColumnVisible(column, *shown);
 }

@@ -18,8 +18,9 @@ struct LineKey;
 // their lines over tselloutsub, the header fields with their look-up lists, the
 // defaults and hand number of a new note, and the choice of the customer; lines by
 // product code, name, picker and barcode with the customer's remembered prices and
-// the amount rule; and the save chain after header and lines are written. Opens
-// maximised; the close box only minimises it, "关闭" closes it.
+// the amount rule; the save chain after header and lines are written; printing with
+// the default template and the state actions. Opens maximised; the close box only
+// minimises it, "关闭" closes it.
 class TfrmCustomerOut : public TfrmBillBase {
     Q_OBJECT
 public:
@@ -54,8 +55,25 @@ public:
     virtual void BTN_SHCHClick();
     virtual void BTN_WLGSClick();
     virtual void BTN_FKFSClick();
-    virtual void Button1Click() {} // 加密
-    virtual void Button3Click() {} // 解密
+
+    // Printing
+    void acPrintExecute() override;  // also the print question ending the save chain
+    void acFinishExecute() override; // preview
+    virtual void N1Click();          // "选择模板打印"
+    virtual void N2Click();          // "打印模板设置", also in the line menu
+
+    // States
+    void acConfirmExecute() override;
+    void acCounteractExecute() override;
+    void acqdExecute() override;
+    void acplclExecute() override;
+    void acFindExecute() override;
+    void acDeleteExecute() override; // printed notes only with DeletePrintedOn
+    virtual void Button1Click();     // 加密
+    virtual void Button3Click();     // 解密
+    // The framework's, then the line prices of a locked note hidden from an operator
+    // without the price right.
+    void dsMasterDataChange(db::Field* field) override;
 
     // Lines
     void QDetailBeforePost() override;
@@ -71,8 +89,6 @@ public:
     virtual void wwDGDetailKeyPress(QChar& key);
     // Line menu
     virtual void SaveGridConfig();
-    // The print-template maintenance window of the line menu; not part of the program yet.
-    virtual void OpenTemplateSettings() {}
 
     // Save chain, after header and lines are written
     void acSaveExecute() override;
@@ -81,9 +97,6 @@ public:
     virtual void RememberProducts();
     virtual void SnapshotBalance();
     virtual void RememberCustomerPrices();
-    // Prints the saved note when the operator answers the print question with OK;
-    // printing is not part of the program yet.
-    virtual void PrintCurrentNote() {}
 
     // Header look-up lists
     db::DataSet* QCustomer;
@@ -139,6 +152,9 @@ public:
     QAction* mnuDelLine;   // "删除一行"
     QAction* mnuSaveGrid;  // "保存网格配置"
     QAction* mnuTemplates; // no caption: print-template maintenance
+    QMenu* pmPrint;        // the print button's drop-down
+    QAction* N1;           // "选择模板打印"
+    QAction* N2;           // "打印模板设置"
 
 protected:
     void closeEvent(QCloseEvent* event) override;

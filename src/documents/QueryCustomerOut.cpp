@@ -18,6 +18,8 @@ TfrmQueryCustomerOut::TfrmQueryCustomerOut(QWidget* parent) : TfrmCustomerOut(pa
     setWindowTitle(QStringLiteral("送货单查询"));
     for (QAction* a : {acNew, acModify, acDelete, acSave, acCancel, acAddLine, acDelLine})
         a->setVisible(false);
+    // The line menu and the barcode box may not start an edit of the viewed note either.
+    CanModify = false;
     edtID = new QLineEdit(this);
     edtID->setObjectName(QStringLiteral("edtID"));
     edtID->hide();

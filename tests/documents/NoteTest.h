@@ -4,6 +4,7 @@
 #include "clock/Clock.h"
 #include "common/ProgramFixture.h"
 #include "documents/CustomerOut.h"
+#include "report/Report.h"
 #include "ui/Dialogs.h"
 
 #include "grid/DBGrid.h"
@@ -16,9 +17,11 @@
 
 // A fresh database holding the notes of documents_notes.sql (and any further fixtures),
 // the clock at 15 March 2024 10:00, around which those notes are dated, and an operator.
+// Prints go to the PDF file `printed` in the database's folder, as if to a printer.
 struct NoteFixture {
     std::unique_ptr<ProgramFixture> program;
     QPointer<TfrmCustomerOut> w;
+    QString printed;
 
     explicit NoteFixture(const QStringList& fixtures = {}) {
         sysclock::setFixedNow(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
@@ -28,10 +31,13 @@ struct NoteFixture {
             loadFixture(*dmClient->adocnClient, f);
         CurrentOperatorName = QStringLiteral("张会计");
         PriceRightFlag.clear();
+        printed = program->dir.filePath(QStringLiteral("printed.pdf"));
+        report::testing::setPrintFile(printed);
         dialogs::testing::clear();
     }
     ~NoteFixture() {
         delete w;
+        report::testing::setPrintFile({});
         program.reset();
         sysclock::setFixedNow(QDateTime());
     }

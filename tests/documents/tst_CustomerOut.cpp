@@ -330,6 +330,7 @@ private Q_SLOTS:
         pick(w->dblk_khbh, QStringLiteral("fCode"),
              w->QCustomer->valueAt(0, QStringLiteral("fCode")).toString());
         addLine(w, w->QProducts->valueAt(0, QStringLiteral("fName")).toString(), 3);
+        dialogs::testing::queueAnswer(Button::Cancel); // not printed: a printed note is kept
         trigger(w, "acSave");
         QCOMPARE(dialogs::testing::texts(), QStringList{kPrintQuestion});
         QCOMPARE(demo.count(QStringLiteral("select count(*) from tsellout")), notes + 1);

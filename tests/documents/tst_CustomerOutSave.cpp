@@ -1,6 +1,7 @@
 // The save chain of the delivery-note window: remembered list values, customers and
 // products, blank lines, the balance snapshot, the customer's prices and the print
 // question; and the note total written by every way of saving.
+#include "common/Pdf.h"
 #include "documents/NoteOptions.h"
 #include "documents/NoteTest.h"
 #include "masterdata/MasterdataTest.h"
@@ -283,6 +284,7 @@ private Q_SLOTS:
                  1);
     }
 
+    // The save ends with one print question: OK prints the note and marks it printed.
     void printQuestion_data() {
         QTest::addColumn<Button>("answer");
         QTest::newRow("OK") << Button::Ok;
@@ -290,23 +292,26 @@ private Q_SLOTS:
     }
     void printQuestion() {
         QFETCH(Button, answer);
-        struct Printing : TfrmCustomerOut {
-            int printed = 0;
-            void PrintCurrentNote() override { ++printed; }
-        };
-        auto* p = new Printing;
-        fx->w = p;
-        p->show();
-        w = p;
+        const bool ok = answer == Button::Ok;
+        open();
         newNote(QStringLiteral("大润发"));
-        addLine(w, QStringLiteral("螺丝"), 1, 1);
+        addLine(w, QStringLiteral("螺丝"), 4, 2.5);
         dialogs::testing::clear();
         dialogs::testing::queueAnswer(answer);
         trigger(w, "acSave");
-        QCOMPARE(dialogs::testing::shown().size(), 1);
+        QCOMPARE(dialogs::testing::texts(), QStringList{kPrintQuestion});
         QCOMPARE(dialogs::testing::shown().first().icon, dialogs::Icon::Warning);
         QCOMPARE(dialogs::testing::shown().first().buttons, dialogs::Button::Ok | dialogs::Button::Cancel);
-        QCOMPARE(p->printed, answer == Button::Ok ? 1 : 0);
+        QCOMPARE(report::testing::printCount(), ok ? 1 : 0);
+        QCOMPARE(stored(QStringLiteral("select Fstate from tsellout where fID = 102")),
+                 ok ? QVariant(QStringLiteral("已打印")) : QVariant());
+        QVERIFY(!w->QMaster->isEditing());
+        if (!ok) return;
+        // The print shows the note as the chain left it, its snapshot included.
+        const QString text = pdfText(fx->printed);
+        for (const QString& expected : {QStringLiteral("XS2024030006"), QStringLiteral("大润发"),
+                                        QStringLiteral("螺丝"), QStringLiteral("10.00")})
+            QVERIFY2(text.contains(expected), qPrintable(expected));
     }
 };
 

@@ -2,6 +2,7 @@
 // delivery-note window, also while a note is being entered there.
 #include "documents/LookupCustomerOut.h"
 #include "documents/NoteTest.h"
+#include "documents/QueryCustomerOut.h"
 #include "grid/DBGrid.h"
 #include "masterdata/MasterdataTest.h"
 #include "ui/DateBox.h"
@@ -30,6 +31,12 @@ class TestLookupCustomerOut : public QObject {
     Q_OBJECT
     std::unique_ptr<NoteFixture> fx;
     TfrmCustomerOut* w = nullptr;
+
+    // "查找" of a note window.
+    static TfrmLookupCustomerOut* search(TfrmCustomerOut* window) {
+        trigger(window, "acFind");
+        return frmLookupCustomerOut;
+    }
 
 private Q_SLOTS:
     void initTestCase() { dialogs::testing::enable(); }
@@ -79,7 +86,7 @@ private Q_SLOTS:
         QFETCH(QStringList, texts);
         QFETCH(QStringList, dates);
         QFETCH(QList<int>, expected);
-        TfrmLookupCustomerOut* s = TfrmLookupCustomerOut::Open(w);
+        TfrmLookupCustomerOut* s = search(w);
         s->edtNO->setText(texts[0]);
         s->edtHandNO->setText(texts[1]);
         s->lkcbCustomerCode->setEditText(texts[2]);
@@ -98,7 +105,7 @@ private Q_SLOTS:
     }
 
     void datePairs() {
-        TfrmLookupCustomerOut* s = TfrmLookupCustomerOut::Open(w);
+        TfrmLookupCustomerOut* s = search(w);
         QVERIFY(s->edtDateBegin->isEmpty() && s->edtDateEnd->isEmpty());
         s->edtDateBegin->setDate(QDate(2024, 4, 4));
         QCOMPARE(s->edtDateEnd->dateText(), QStringLiteral("2024-04-04"));
@@ -118,14 +125,14 @@ private Q_SLOTS:
     }
 
     void clearShowsEveryNoteAgainAndCriteriaLastWhileHidden() {
-        TfrmLookupCustomerOut* s = TfrmLookupCustomerOut::Open(w);
+        TfrmLookupCustomerOut* s = search(w);
         s->edtMaker->setText(QStringLiteral("王会计"));
         s->lkcbStorage->setEditText(QStringLiteral("分仓"));
         s->edtSubmitDateBegin->setDate(QDate(2024, 4, 2));
         s->bitbtnOk->click();
         QCOMPARE(ids(w->QMaster), QList<int>{});
         // The next "查找" shows the same dialog with its criteria.
-        QCOMPARE(TfrmLookupCustomerOut::Open(w), s);
+        QCOMPARE(search(w), s);
         QCOMPARE(s->edtMaker->text(), QStringLiteral("王会计"));
         s->bitbtnClear->click();
         QVERIFY(s->edtMaker->text().isEmpty() && s->lkcbStorage->currentText().isEmpty());
@@ -147,8 +154,10 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(bool, searched);
         QFETCH(int, saved);
-        TfrmLookupCustomerOut* s = TfrmLookupCustomerOut::Open(w);
+        // The dialog stays open while a note is entered; only "查找" is disabled then.
+        TfrmLookupCustomerOut* s = search(w);
         trigger(w, "acNew");
+        QVERIFY(!w->acFind->isEnabled());
         type(w->dbedtkhmc, QStringLiteral("某客户"));
         addLine(w, QStringLiteral("螺丝"));
         s->edtMaker->setText(QStringLiteral("王会计"));
@@ -167,18 +176,22 @@ private Q_SLOTS:
         }
     }
 
+    // The read-only view's "查找" searches for the note window; without one it does nothing.
     void withoutANoteWindowNothingIsSearched() {
-        QWidget view;
+        QWidget report;
         delete w;
         QVERIFY(!frmCustomerOut);
-        TfrmLookupCustomerOut* s = TfrmLookupCustomerOut::Open(&view);
+        TfrmQueryCustomerOut* view = TfrmQueryCustomerOut::ShowNote(&report, QStringLiteral("93"));
+        TfrmLookupCustomerOut* s = search(view);
+        QCOMPARE(s->parentWidget(), view);
         s->bitbtnOk->click();
         QVERIFY(!s->isVisible());
         QVERIFY(dialogs::testing::shown().isEmpty());
+        QCOMPARE(ids(view->QMaster), QList<int>{93});
     }
 
     void dialogGoesWithItsOwner() {
-        QPointer<TfrmLookupCustomerOut> s = TfrmLookupCustomerOut::Open(w);
+        QPointer<TfrmLookupCustomerOut> s = search(w);
         QCOMPARE(s->parentWidget(), w);
         QCOMPARE(s->windowTitle(), QStringLiteral("查询"));
         s->bitbtnClose->click();

@@ -1,12 +1,15 @@
 #include "PrintingTest.h"
+#include "clock/Clock.h"
 #include "data/mainmodule.h"
 #include "documents/NotePrinting.h"
+#include "documents/NoteTest.h"
 #include "documents/Templates.h"
 #include "report/DesignerWindow.h"
 #include "report/PreviewWindow.h"
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QTest>
 
 using namespace report;
@@ -38,23 +41,41 @@ QByteArray pagedTemplate() {
 class TestNotePrinting : public QObject {
     Q_OBJECT
     std::unique_ptr<PrintingFixture> f;
+    QPointer<TfrmCustomerOut> w;
+
+    // The delivery-note window at the note of that internal id; the clock stands on
+    // the notes' day, so the window loads them.
+    void form(int fid) {
+        w = new TfrmCustomerOut;
+        w->show();
+        QVERIFY(showNote(w, fid));
+        dialogs::testing::clear();
+    }
 
 private Q_SLOTS:
     void initTestCase() { dialogs::testing::enable(); }
-    void init() { f = std::make_unique<PrintingFixture>(); }
-    void cleanup() { f.reset(); }
+    void init() {
+        sysclock::setFixedNow(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
+        f = std::make_unique<PrintingFixture>();
+    }
+    void cleanup() {
+        delete w;
+        f.reset();
+        sysclock::setFixedNow(QDateTime());
+    }
 
-    // The shipped default template prints the note's number, customer, every line,
-    // the total and the amount in words, and the note is marked printed.
+    // "打印" with the shipped default template prints the note's number, customer,
+    // every line, the total and the amount in words, and marks the note printed.
     void printsTheNote() {
-        NoteSets note(1);
+        form(1);
         dialogs::testing::queueAnswer(dialogs::Button::Ok);
-        QVERIFY(PrintNote(note.master, note.detail, nullptr));
+        trigger(w, "acPrint");
         QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("您确定要打印吗!")});
         QCOMPARE(testing::printCount(), 1);
         QCOMPARE(f->state(1), QStringLiteral("已打印"));
         QCOMPARE(f->state(2), QStringLiteral("未打印"));
-        QVERIFY(!note.master.isEditing());
+        QVERIFY(!w->QMaster->isEditing());
+        QCOMPARE(w->dbtxtState->text(), QStringLiteral("已打印"));
         const QString text = pdfText(f->pdf);
         for (const char* expected :
              {"朗桥测试商贸有限公司", "SH202403-0001", "华东五金", "15.05", "壹拾伍元零伍分"})
@@ -99,9 +120,9 @@ private Q_SLOTS:
         QFETCH(bool, editing);
         for (const QString& sql : setUp)
             f->db().execute(sql);
-        NoteSets note(1);
+        form(1);
         dialogs::testing::queueAnswer(answer);
-        QVERIFY(!PrintNote(note.master, note.detail, nullptr));
+        trigger(w, "acPrint");
         const QStringList shown = dialogs::testing::texts();
         QCOMPARE(shown.size(), messages.size() + 1);
         QCOMPARE(shown.first(), QStringLiteral("您确定要打印吗!"));
@@ -110,17 +131,42 @@ private Q_SLOTS:
         QCOMPARE(testing::printCount(), 0);
         QVERIFY(!QFile::exists(f->pdf));
         QCOMPARE(f->state(1), QStringLiteral("未打印"));
-        QCOMPARE(note.master.isEditing(), editing);
+        QCOMPARE(w->QMaster->isEditing(), editing);
+    }
+
+    // A note still being entered is saved by the print, with its number, and prints
+    // with its lines.
+    void printingANoteBeingEnteredSavesIt() {
+        form(1);
+        trigger(w, "acNew");
+        setValue(w, "fkhmc", QStringLiteral("新客户"));
+        addLine(w, QStringLiteral("合页"), 3, 2.5);
+        QVERIFY(w->acPrint->isEnabled());
+        dialogs::testing::queueAnswer(dialogs::Button::Ok);
+        trigger(w, "acPrint");
+        QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("您确定要打印吗!")});
+        QVERIFY(!w->QMaster->isEditing());
+        const QString number = value(w, "fNO").toString();
+        QVERIFY(!number.isEmpty());
+        const int fid = value(w, "fID").toInt();
+        QCOMPARE(f->state(fid), QStringLiteral("已打印"));
+        QVERIFY(!f->scalar(QStringLiteral("select fHandWorkNO from tsellout where fID = :f"), {{"f", fid}})
+                     .isEmpty());
+        QCOMPARE(f->scalar(QStringLiteral("select count(*) from tselloutsub where fID = :f"), {{"f", fid}}),
+                 QStringLiteral("1"));
+        const QString text = pdfText(f->pdf);
+        for (const QString& expected :
+             {number, QStringLiteral("新客户"), QStringLiteral("合页"), QStringLiteral("7.50")})
+            QVERIFY2(text.contains(expected), qPrintable(expected));
     }
 
     // Without any printer the note is not marked printed either.
     void noPrinter() {
         testing::setPrintFile({});
         if (Report::checkPrinter()) QSKIP("this machine has a printer");
-        dialogs::testing::clear();
-        NoteSets note(1);
+        form(1);
         dialogs::testing::queueAnswer(dialogs::Button::Ok);
-        QVERIFY(!PrintNote(note.master, note.detail, nullptr));
+        trigger(w, "acPrint");
         QVERIFY(dialogs::testing::lastText().contains(QStringLiteral("没有安装打印机")));
         QCOMPARE(f->state(1), QStringLiteral("未打印"));
     }
@@ -144,9 +190,10 @@ private Q_SLOTS:
     void fortyLinesOverTwoPages() {
         f->clearDefaults();
         f->addTemplate(QStringLiteral("P"), pagedTemplate(), true);
-        NoteSets note(2);
+        form(2);
         dialogs::testing::queueAnswer(dialogs::Button::Ok);
-        QVERIFY(PrintNote(note.master, note.detail, nullptr));
+        trigger(w, "acPrint");
+        QCOMPARE(testing::printCount(), 1);
         QCOMPARE(pdfPages(f->pdf), 2);
         const QRegularExpression lineRe(QStringLiteral("(\\d+) 型材\\d+ ([\\d.]+)"));
         int lines = 0;
@@ -166,20 +213,21 @@ private Q_SLOTS:
         QCOMPARE(lines, 40);
     }
 
-    // The preview changes nothing, also when the operator prints from it.
+    // "预览" changes nothing, also when the operator prints from the preview.
     void previewChangesNothing() {
-        NoteSets note(1);
+        form(1);
         bool shown = false;
         testing::setPreviewHandler([&](PreviewWindow& w) {
             shown = true;
             QVERIFY(w.find(QStringLiteral("垫片")));
             w.findChild<QAction*>(QStringLiteral("acPrint"))->trigger();
         });
-        PreviewNote(note.master, note.detail, nullptr);
+        trigger(w, "acFinish");
         QVERIFY(shown);
+        QVERIFY(dialogs::testing::shown().isEmpty());
         QCOMPARE(testing::printCount(), 1);
         QCOMPARE(f->state(1), QStringLiteral("未打印"));
-        QVERIFY(!note.master.isEditing());
+        QVERIFY(!w->QMaster->isEditing());
     }
 
     // Before printing COMPANY gets the trimmed company name and room when it is

@@ -3,7 +3,6 @@
 // sign-back by scanning.
 #include "app/MenuTable.h"
 #include "documents/NoteOptions.h"
-#include "documents/NoteStates.h"
 #include "documents/NoteTest.h"
 #include "documents/PLCL.h"
 #include "documents/hdsm.h"
@@ -32,7 +31,8 @@ class TestNoteStates : public QObject {
 
     // The batch window over the notes of April, owned by the note window.
     TfrmPLCL* batch() {
-        TfrmPLCL* b = TfrmPLCL::Open(w);
+        trigger(w, "acplcl");
+        TfrmPLCL* b = frmPLCL;
         b->dt1->setDate(QDate(2024, 4, 1));
         b->dt2->setDate(QDate(2024, 4, 30));
         b->BitBtn3->click();
@@ -64,20 +64,23 @@ private Q_SLOTS:
     void cleanup() {
         fx.reset();
         DeletePrintedOn = false;
+        PriceRightFlag.clear();
     }
 
     // --- The note window's actions ------------------------------------------------------
 
     void auditSetsFlagDateAndOperator() {
         QVERIFY(showNote(w, 93));
+        QVERIFY(w->acConfirm->isEnabled());
         dialogs::testing::queueAnswer(Button::Ok);
-        QVERIFY(notestate::audit(*w->QMaster, w));
+        trigger(w, "acConfirm");
         QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("你确定要审核当前单据吗?")});
         QCOMPARE(dialogs::testing::shown().first().icon, dialogs::Icon::Warning);
         QCOMPARE(stored(93, "fSubmitFlag").toInt(), 1);
         QCOMPARE(stored(93, "fSubmitDate").toString(), QStringLiteral("2024-03-15 00:00:00"));
         QCOMPARE(stored(93, "fSubmitUser").toString(), QStringLiteral("张会计"));
         QCOMPARE(w->QMaster->state(), db::DataSetState::Browse);
+        QVERIFY(!QApplication::overrideCursor());
         // An audited note shows "弃审" on a disabled action, and its label.
         QCOMPARE(w->acConfirm->text(), QStringLiteral("弃审"));
         QVERIFY(!w->acConfirm->isEnabled());
@@ -85,23 +88,21 @@ private Q_SLOTS:
     }
 
     void cancelledQuestionsChangeNothing_data() {
-        QTest::addColumn<int>("action"); // 0 audit, 1 void, 2 sign back
+        QTest::addColumn<QString>("action");
         QTest::addColumn<int>("fid");
-        QTest::newRow("audit") << 0 << 93;
-        QTest::newRow("void") << 1 << 99;
-        QTest::newRow("sign back") << 2 << 99;
+        QTest::newRow("audit") << "acConfirm" << 93;
+        QTest::newRow("void") << "acCounteract" << 99;
+        QTest::newRow("sign back") << "acqd" << 99;
     }
     void cancelledQuestionsChangeNothing() {
-        QFETCH(int, action);
+        QFETCH(QString, action);
         QFETCH(int, fid);
         QVERIFY(showNote(w, fid));
         const QString before = w->QMaster->fieldByName(QStringLiteral("Fstate"))->asString();
+        QAction* a = w->findChild<QAction*>(action);
+        QVERIFY(a->isEnabled());
         dialogs::testing::queueAnswer(Button::Cancel);
-        bool done = true;
-        if (action == 0) done = notestate::audit(*w->QMaster, w);
-        if (action == 1) done = notestate::voidNote(*w->QMaster, w);
-        if (action == 2) done = notestate::signBack(*w->QMaster, w);
-        QVERIFY(!done);
+        a->trigger();
         QCOMPARE(dialogs::testing::shown().size(), 1);
         QCOMPARE(w->QMaster->state(), db::DataSetState::Browse);
         QCOMPARE(stored(fid, "Fstate").toString(), before);
@@ -131,7 +132,7 @@ private Q_SLOTS:
         w->QMaster->requery();
         QVERIFY(showNote(w, 94));
         dialogs::testing::queueAnswer(Button::Ok);
-        QVERIFY(!notestate::audit(*w->QMaster, w));
+        trigger(w, "acConfirm");
         QCOMPARE(dialogs::testing::texts(), texts);
         QCOMPARE(dialogs::testing::shown().last().icon, dialogs::Icon::Error);
         QCOMPARE(w->QMaster->state(), db::DataSetState::Edit);
@@ -144,8 +145,9 @@ private Q_SLOTS:
     void voidMarksTheNoteAndStaysOnIt() {
         QVERIFY(showNote(w, 99));
         QVERIFY(w->acCounteract->isEnabled());
+        QCOMPARE(w->acCounteract->iconText(), QStringLiteral("作废"));
         dialogs::testing::queueAnswer(Button::Ok);
-        QVERIFY(notestate::voidNote(*w->QMaster, w));
+        trigger(w, "acCounteract");
         QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("你确定要作废当前单据吗?")});
         QCOMPARE(stored(99, "fCancelFlag").toInt(), 1);
         QCOMPARE(stored(99, "fCancelDate").toString(), QStringLiteral("2024-03-15 00:00:00"));
@@ -190,7 +192,7 @@ private Q_SLOTS:
         w->QMaster->requery();
         QVERIFY(showNote(w, fid));
         dialogs::testing::queueAnswer(Button::Ok);
-        notestate::signBack(*w->QMaster, w);
+        trigger(w, "acqd");
         QCOMPARE(dialogs::testing::texts(), texts);
         QCOMPARE(stored(fid, "Fstate").toString(), after);
         QCOMPARE(value(w, "fID").toInt(), fid);
@@ -204,21 +206,30 @@ private Q_SLOTS:
         w->QMaster->setSql(QStringLiteral("select * from tsellout where fID < 0"));
         w->QMaster->open();
         const int notes = fx->count(QStringLiteral("select count(*) from tsellout"));
-        QVERIFY(!notestate::signBack(*w->QMaster, w));
+        QVERIFY(w->acqd->isEnabled());
+        trigger(w, "acqd");
         QCOMPARE(dialogs::testing::shown().size(), 1);
         QCOMPARE(dialogs::testing::shown().first().icon, dialogs::Icon::Error);
         QCOMPARE(w->QMaster->state(), db::DataSetState::Browse);
         QCOMPARE(fx->count(QStringLiteral("select count(*) from tsellout")), notes);
     }
 
+    // The lock buttons, shown to an operator with the price right.
     void lockAndUnlock() {
+        delete w;
         PriceRightFlag = QStringLiteral("A");
+        w = fx->open();
+        QVERIFY(w->Button1->isVisible() && w->Button3->isVisible());
+        QCOMPARE(w->Button1->text(), QStringLiteral("加密"));
+        QCOMPARE(w->Button3->text(), QStringLiteral("解密"));
         QVERIFY(showNote(w, 95));
-        notestate::setLocked(*w->QMaster, true, w);
+        w->Button1->click();
         QCOMPARE(stored(95, "flock").toInt(), 1);
         QCOMPARE(stored(95, "fzt1").toString(), QStringLiteral("加密"));
         QCOMPARE(w->dbtxtzt1->text(), QStringLiteral("加密"));
-        notestate::setLocked(*w->QMaster, false, w);
+        // The operator with the right still sees the locked note's prices.
+        QVERIFY(w->wwDGDetail->isColumnVisible(w->wwDGDetail->columnOf(QStringLiteral("fUnitPrice"))));
+        w->Button3->click();
         QCOMPARE(stored(95, "flock").toInt(), 0);
         QVERIFY(!stored(95, "fzt1").isNull());
         QCOMPARE(stored(95, "fzt1").toString(), QString());
@@ -230,31 +241,47 @@ private Q_SLOTS:
     void lockOfANoteBeingEnteredSavesIt() {
         trigger(w, "acNew");
         setValue(w, "fkhmc", QStringLiteral("某客户"));
-        notestate::setLocked(*w->QMaster, true, w);
+        w->Button1->click();
         QCOMPARE(w->QMaster->state(), db::DataSetState::Browse);
         QCOMPARE(stored(102, "flock").toInt(), 1);
         QCOMPARE(stored(102, "fNO").toString(), QStringLiteral("XS2024030006"));
     }
 
-    void linePrices_data() {
-        QTest::addColumn<QVariant>("lockFlag");
+    // Moving between notes hides the line prices of locked notes from an operator
+    // without the price right, and shows them again on unlocked ones.
+    void linePricesWhileMovingBetweenNotes_data() {
         QTest::addColumn<QString>("priceRight");
-        QTest::addColumn<int>("shown"); // -1: left as they are
-        QTest::newRow("locked, no right") << QVariant(1) << "" << 0;
-        QTest::newRow("locked, blank right") << QVariant(1) << "  " << 0;
-        QTest::newRow("locked, right") << QVariant(1) << "A" << 1;
-        QTest::newRow("unlocked, no right") << QVariant(0) << "" << 1;
-        QTest::newRow("flag empty") << QVariant() << "" << -1;
+        QTest::addColumn<bool>("lockedShown");
+        QTest::newRow("no right") << "" << false;
+        QTest::newRow("blank right") << "  " << false;
+        QTest::newRow("right") << "A" << true;
     }
-    void linePrices() {
-        QFETCH(QVariant, lockFlag);
+    void linePricesWhileMovingBetweenNotes() {
         QFETCH(QString, priceRight);
-        QFETCH(int, shown);
+        QFETCH(bool, lockedShown);
+        run(QStringLiteral("update tsellout set flock = 1, fzt1 = '加密' where fID in (93, 95)"));
         PriceRightFlag = priceRight;
-        const std::optional<bool> visible = notestate::linePricesVisible(lockFlag);
-        QCOMPARE(visible.has_value() ? int(*visible) : -1, shown);
+        w->QMaster->requery();
+        auto shown = [this] {
+            const bool price =
+                w->wwDGDetail->isColumnVisible(w->wwDGDetail->columnOf(QStringLiteral("fUnitPrice")));
+            const bool money =
+                w->wwDGDetail->isColumnVisible(w->wwDGDetail->columnOf(QStringLiteral("fMoney")));
+            return price == money ? int(price) : -1;
+        };
+        for (int fid : {94, 93, 94, 95}) {
+            QVERIFY(showNote(w, fid));
+            QCOMPARE(shown(), fid == 94 ? 1 : int(lockedShown));
+        }
+        // The other columns stay; no note at all leaves the prices as they were.
+        QVERIFY(w->wwDGDetail->isColumnVisible(w->wwDGDetail->columnOf(QStringLiteral("fQty"))));
+        w->QMaster->close();
+        w->QMaster->setSql(QStringLiteral("select * from tsellout where fID < 0"));
+        w->QMaster->open();
+        QCOMPARE(shown(), int(lockedShown));
     }
 
+    // "删除" of the window: printed notes only when the company's option allows it.
     void deleteGuard_data() {
         QTest::addColumn<QString>("state");
         QTest::addColumn<bool>("printedDeletable");
@@ -270,10 +297,24 @@ private Q_SLOTS:
         QFETCH(QString, state);
         QFETCH(bool, printedDeletable);
         QFETCH(bool, allowed);
-        DeletePrintedOn = printedDeletable;
-        QCOMPARE(notestate::mayDelete(state, w), allowed);
+        // The option is read when the window opens.
+        delete w;
+        fx->program->db().execute(QStringLiteral("update tCompanyInfo set ftag5 = :on"),
+                                  {{"on", printedDeletable}});
+        fx->program->db().execute(QStringLiteral("update tsellout set Fstate = :s where fID = 94"),
+                                  {{"s", state}});
+        w = fx->open();
+        QCOMPARE(DeletePrintedOn, printedDeletable);
+        QVERIFY(showNote(w, 94));
+        dialogs::testing::queueAnswer(Button::Ok);
+        trigger(w, "acDelete");
         QCOMPARE(dialogs::testing::texts(),
-                 allowed ? QStringList() : QStringList{QStringLiteral("已打印单据，不能进行删除!")});
+                 QStringList{allowed ? QStringLiteral("您确定要删除当前单据吗?")
+                                     : QStringLiteral("已打印单据，不能进行删除!")});
+        QCOMPARE(dialogs::testing::shown().first().icon,
+                 allowed ? dialogs::Icon::Warning : dialogs::Icon::None);
+        QCOMPARE(fx->headers(94), allowed ? 0 : 1);
+        QCOMPARE(fx->lines(94), allowed ? 0 : 1);
     }
 
     // --- Batch processing -----------------------------------------------------------------
@@ -379,7 +420,8 @@ private Q_SLOTS:
     }
 
     void batchBeforeAQueryOrWithoutNotes() {
-        TfrmPLCL* b = TfrmPLCL::Open(w);
+        trigger(w, "acplcl");
+        TfrmPLCL* b = frmPLCL;
         b->BitBtn1->click();
         b->bitbtnOk->click();
         QCOMPARE(dialogs::testing::texts(),
@@ -391,12 +433,16 @@ private Q_SLOTS:
     }
 
     void batchWindowIsOneAtATime() {
-        TfrmPLCL* b = TfrmPLCL::Open(w);
-        QCOMPARE(TfrmPLCL::Open(w), b);
+        trigger(w, "acplcl");
+        TfrmPLCL* b = frmPLCL;
+        QVERIFY(b && b->isVisible());
+        trigger(w, "acplcl");
+        QCOMPARE(frmPLCL, b);
         b->bitbtnClose->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!frmPLCL);
-        QVERIFY(TfrmPLCL::Open(w) != nullptr);
+        trigger(w, "acplcl");
+        QVERIFY(frmPLCL != nullptr);
     }
 
     // --- Scanning -------------------------------------------------------------------------

@@ -12,9 +12,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace report;
 
@@ -360,6 +362,31 @@ private Q_SLOTS:
         click(w, "btnPrint");
         QCOMPARE(found, QStringList{QStringLiteral("送 货 单")});
         QCOMPARE(f->state(1), QStringLiteral("未打印"));
+    }
+
+    // The print button's drop-down and the line menu of the note window open them.
+    void openedFromTheNoteWindow() {
+        frmCustomerOut = new TfrmCustomerOut;
+        frmCustomerOut->show();
+        auto shown = [](const char* name) {
+            QList<QWidget*> found;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->objectName() == QLatin1String(name)) found << w;
+            return found;
+        };
+        QMenu* menu = frmCustomerOut->tbtPrint->menu();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("选择模板打印"));
+        QCOMPARE(menu->actions()[1]->text(), QStringLiteral("打印模板设置"));
+        menu->actions()[0]->trigger();
+        QCOMPARE(shown("frm_printselect").size(), 1);
+        menu->actions()[1]->trigger();
+        const QList<QWidget*> maintenance = shown("frm_printDesgin");
+        QCOMPARE(maintenance.size(), 1);
+        frmCustomerOut->mnuTemplates->trigger();
+        QCOMPARE(shown("frm_printDesgin"), maintenance);
+        QVERIFY(dialogs::testing::shown().isEmpty());
     }
 
     void moreTemplates() {

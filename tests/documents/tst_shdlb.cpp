@@ -1,6 +1,7 @@
 // The note list: its filters and their match kinds, the state tree, the grids and
 // their footers, the hidden prices; and the read-only note view of the report windows.
 #include "app/MenuTable.h"
+#include "documents/LookupCustomerOut.h"
 #include "documents/NoteTest.h"
 #include "documents/PLCL.h"
 #include "documents/QueryCustomerOut.h"
@@ -295,6 +296,32 @@ private Q_SLOTS:
         trigger(v, "acNew");
         trigger(v, "acModify");
         QCOMPARE(v->QMaster->state(), db::DataSetState::Browse);
+        // Nor do the line menu and the barcode box start an edit.
+        fx->program->db().execute(QStringLiteral(
+            "insert into tProduct (fcode, fname, fbarcode, fstatus) values ('P9', '扳手', '690001', 1)"));
+        v->findChild<QAction*>(QStringLiteral("mnuAddLine"))->trigger();
+        v->findChild<QAction*>(QStringLiteral("mnuDelLine"))->trigger();
+        v->edt_barcode->setFocus();
+        v->edt_barcode->setText(QStringLiteral("690001"));
+        QTest::keyClick(v->edt_barcode, Qt::Key_Return);
+        QCOMPARE(v->QMaster->state(), db::DataSetState::Browse);
+        QCOMPARE(v->QDetail->recordCount(), 2);
+        QVERIFY(!v->QDetail->hasPendingUpdates());
+        QVERIFY(dialogs::testing::shown().isEmpty());
+
+        // The state actions and printing work on the viewed note.
+        dialogs::testing::queueAnswer(dialogs::Button::Ok);
+        trigger(v, "acqd");
+        QCOMPARE(fx->program->db().scalar(QStringLiteral("select Fstate from tsellout where fID = 201")),
+                 QVariant(QStringLiteral("已签回")));
+        QCOMPARE(numbers(v->QMaster), QStringList{"XS2024040001"});
+        dialogs::testing::queueAnswer(dialogs::Button::Ok);
+        trigger(v, "acPrint");
+        QCOMPARE(report::testing::printCount(), 1);
+        QCOMPARE(fx->program->db().scalar(QStringLiteral("select Fstate from tsellout where fID = 201")),
+                 QVariant(QStringLiteral("已打印")));
+        QCOMPARE(dialogs::testing::texts(),
+                 (QStringList{QStringLiteral("你确定要签回当前单据吗?"), QStringLiteral("您确定要打印吗!")}));
 
         // A second row's note comes up in the same view.
         QCOMPARE(TfrmQueryCustomerOut::ShowNote(&report, QStringLiteral("202")), v);
@@ -320,10 +347,13 @@ private Q_SLOTS:
         QVERIFY(!v);
         QVERIFY(!frmQueryCustomerOut);
         QCOMPARE(frmCustomerOut, w);
-        // The note window's batch processing works on.
-        TfrmPLCL* b = TfrmPLCL::Open(w);
-        QCOMPARE(b->parentWidget(), w);
-        b->close();
+        // The note window's batch processing and search work on.
+        trigger(w, "acplcl");
+        QCOMPARE(frmPLCL->parentWidget(), w);
+        frmPLCL->close();
+        trigger(w, "acFind");
+        QVERIFY(frmLookupCustomerOut && frmLookupCustomerOut->isVisible());
+        QCOMPARE(frmLookupCustomerOut->parentWidget(), w);
     }
 };
 
