@@ -53,7 +53,9 @@
 --   lines by fID, receipts by fID, fCustomerID and fDate, master data by fCode,
 --   lists by domain_no, grants by fuserid. Text keys are compared trimmed
 --   (rtrim(col) = :x), which a plain index cannot serve; the customer name of the
---   notes, the most frequent such lookup, has an index on rtrim(fkhmc) as well.
+--   notes, the most frequent such lookup, has an index on rtrim(fkhmc) as well, and
+--   so have the names that the save of a note looks up once per line: the
+--   customer of the remembered prices (rtrim(fkhname)) and the product (rtrim(fName)).
 -- * Aggregated view columns (fsl, fcost, fje) carry no declared type: the engine
 --   gives none to a sum. Every other view column is a direct column reference and
 --   keeps the declared type of its base column.
@@ -294,6 +296,7 @@ CREATE INDEX ix_tProduct_fCode ON tProduct (fCode);
 CREATE INDEX ix_tProduct_fName ON tProduct (fName);
 CREATE INDEX ix_tProduct_fbarcode ON tProduct (fbarcode);
 CREATE INDEX ix_tProduct_fTypeCode ON tProduct (fTypeCode);
+CREATE INDEX ix_tProduct_rtrim_fName ON tProduct (rtrim(fName));
 
 CREATE TABLE tBOM (
     fParentID       INTEGER,
@@ -338,6 +341,7 @@ CREATE TABLE tproduct_customprice (
     funitprice      DECIMAL(10,2)
 );
 CREATE INDEX ix_tproduct_customprice_fkhname ON tproduct_customprice (fkhname, fname);
+CREATE INDEX ix_tproduct_customprice_rtrim_fkhname ON tproduct_customprice (rtrim(fkhname));
 
 CREATE TABLE tStorage (
     fId             INTEGER PRIMARY KEY,
