@@ -290,10 +290,13 @@ bool ReportWindow::PricesHidden() {
     return PriceRightFlag.trimmed().isEmpty();
 }
 
+QStringList ReportWindow::HiddenPriceFields() const {
+    return PricesHidden() ? setup_.priceFields : QStringList();
+}
+
 void ReportWindow::FormShow() {
-    if (PricesHidden())
-        for (const QString& field : setup_.priceFields)
-            dxDBGrid1->setColumnVisible(field, false);
+    for (const QString& field : HiddenPriceFields())
+        dxDBGrid1->setColumnVisible(field, false);
     if (dt1) dt1->setDate(sysclock::today());
     if (dt2) dt2->setDate(sysclock::today());
     try {

@@ -111,9 +111,10 @@ public:
     virtual void DBLK_SELLERChange();
     virtual void dxDBGrid1DblClick(); // OpenNoteView
 
-    // Whether the operator lacks the price right, so that the setup's price fields
-    // stay out of sight. The one place that decides it.
+    // Whether the operator lacks the price right, and so the setup's price fields
+    // that stay out of sight; the one place that decides it.
     static bool PricesHidden();
+    QStringList HiddenPriceFields() const;
 
     // Filter panel; controls the window does not show are null.
     QFrame* Panel2;
