@@ -1,8 +1,9 @@
 // bench_gen_large [--password-stdin] FILE
 // Writes a new database file of the schema holding three years of a busy firm:
-// about 800 customers, 3,000 products and 1,000,000 note lines on about 250,000
-// notes, for measuring queries on realistic volumes. One transaction, prepared
-// statements, a fixed seed.
+// about 800 customers, 3,000 products, 1,000,000 note lines on about 250,000
+// notes and a receipt a month from each customer who was delivered to, for
+// measuring queries on realistic volumes. One transaction, prepared statements,
+// a fixed seed.
 
 #include "clock/Clock.h"
 #include "db/Connection.h"
@@ -47,6 +48,7 @@ const char* const kUnits[] = {"个", "包", "把", "套", "卷", "米", "箱", "
 const char* const kSellers[] = {"张建国", "李晓梅", "王志强", "陈静", "刘洋", "赵敏"};
 const char* const kVehicles[] = {"沪B5K273", "沪B7M619", "沪D2H485", "沪A9C362", "沪C3F518", "沪B8Q204"};
 const char* const kStates[] = {"已签回", "已签回", "已签回", "已签回", "已打印", "未打印"};
+const char* const kSettlements[] = {"电汇", "现金", "支票", "银行承兑"};
 
 class Dice {
 public:
@@ -110,6 +112,9 @@ struct Customer {
     QByteArray code, name, seller;
     std::vector<int> usual;
     double delivered = 0;
+    double received = 0;
+    double thisMonth = 0; // delivered in the running month
+    double lastMonth = 0; // delivered last month and not yet paid
 };
 struct Product {
     qint64 id;
@@ -196,20 +201,56 @@ void generate(db::Connection& c, const QDate& today) {
         " FfreightMoney, famountmoney, Fcurrentmoney, fbalancemoney, flock)"
         " VALUES (?1, ?2, ?3, ?4, '1', 31, ?5, ?6, ?7, '系统管理员', ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15,"
         " 0, ?16, ?17, ?18, 0)");
+    Insert receipt(
+        h, "INSERT INTO tPayCustomer (fID, fNO, fPayType, fDate, fSubmitFlag, fSubmitDate, fSubmitUser,"
+           " fCustomerID, fMustPaySum, fPayMode, fPaySum, fUseRemain, fMaker, fRemarks, Fseller, fSum)"
+           " VALUES (?1, ?2, '0', ?3, 1, ?3, '系统管理员', ?4, ?5, ?6, ?7, 0, '系统管理员', ?8, ?9, ?7)");
     Insert line(h,
                 "INSERT INTO tselloutsub (fID, fResID, fcode, FNAME, FSPEC, FCOLOR, FUNITS, fQty, fUnitPrice,"
                 " fMoney, fPrePrice) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
 
     const QDate first = today.addYears(-kYears).addDays(1);
     const int days = int(first.daysTo(today)) + 1;
-    const double notesPerDay = kLines / 4.0 / (days * 6.0 / 7.0);
-    int lines = 0, noteId = 0, seq = 0, month = -1;
-    QDate lastDate = first;
+    // A little more than needed, so the lines are all written before today.
+    const double notesPerDay = kLines / 4.0 / (days * 6.0 / 7.0) * 1.02;
+    int lines = 0, noteId = 0, seq = 0, month = -1, receiptId = 0, receiptSeq = 0;
+    bool paidThisMonth = false;
+    QDate lastDate = first, lastReceipt;
     for (QDate day = first; day <= today && lines < kLines; day = day.addDays(1)) {
         if (day.dayOfWeek() == Qt::Sunday) continue;
         if (day.month() != month) {
             month = day.month();
             seq = 0;
+            receiptSeq = 0;
+            paidThisMonth = false;
+            for (Customer& k : customers) {
+                k.lastMonth = round2(k.lastMonth + k.thisMonth);
+                k.thisMonth = 0;
+            }
+        }
+        // From the middle of the month on, customers pay what they were delivered last month.
+        if (day.day() >= 15 && !paidThisMonth) {
+            paidThisMonth = true;
+            for (Customer& k : customers) {
+                if (k.lastMonth <= 0) continue;
+                const double sum = dice.between(1, 10) <= 8 ? k.lastMonth : round2(k.lastMonth * 0.6);
+                ++receiptId;
+                ++receiptSeq;
+                lastReceipt = day;
+                receipt.integer(1, receiptId)
+                    .text(2, "SK" + day.toString(QStringLiteral("yyyyMM")).toUtf8() +
+                                 QByteArray::number(receiptSeq).rightJustified(4, '0'))
+                    .text(3, dateText(day))
+                    .integer(4, k.id)
+                    .real(5, round2(k.delivered - k.received))
+                    .text(6, utf8(dice.pick(kSettlements)))
+                    .real(7, sum)
+                    .text(8, QByteArray::number(day.addMonths(-1).month()) + utf8("月货款"))
+                    .text(9, k.seller)
+                    .run();
+                k.received = round2(k.received + sum);
+                k.lastMonth = 0;
+            }
         }
         const int notes = dice.between(int(notesPerDay * 0.7), int(notesPerDay * 1.3));
         const QByteArray date = dateText(day);
@@ -266,13 +307,21 @@ void generate(db::Connection& c, const QDate& today) {
                 .real(18, round2(k.delivered + total))
                 .run();
             k.delivered += total;
+            k.thisMonth += total;
         }
     }
-    c.execute(QStringLiteral(
-                  "UPDATE tbilltype SET finnumber = :id, foutnumber = :seq, fdate = :date WHERE fID = 2"),
-              {{"id", noteId}, {"seq", seq}, {"date", QString::fromUtf8(dateText(lastDate))}});
-    std::printf("%d customers, %d products, %d notes, %d lines, %s to %s\n", kCustomers, kProducts, noteId,
-                lines, qPrintable(first.toString(Qt::ISODate)), qPrintable(lastDate.toString(Qt::ISODate)));
+    const QString counter = QStringLiteral(
+        "UPDATE tbilltype SET finnumber = :id, foutnumber = :seq, fdate = :date WHERE fID = :type");
+    c.execute(counter,
+              {{"id", noteId}, {"seq", seq}, {"date", QString::fromUtf8(dateText(lastDate))}, {"type", 2}});
+    if (receiptId > 0)
+        c.execute(counter, {{"id", receiptId},
+                            {"seq", receiptSeq},
+                            {"date", QString::fromUtf8(dateText(lastReceipt))},
+                            {"type", 16}});
+    std::printf("%d customers, %d products, %d notes, %d lines, %d receipts, %s to %s\n", kCustomers,
+                kProducts, noteId, lines, receiptId, qPrintable(first.toString(Qt::ISODate)),
+                qPrintable(lastDate.toString(Qt::ISODate)));
 }
 
 } // namespace

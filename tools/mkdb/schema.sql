@@ -53,9 +53,12 @@
 --   lines by fID, receipts by fID, fCustomerID and fDate, master data by fCode,
 --   lists by domain_no, grants by fuserid. Text keys are compared trimmed
 --   (rtrim(col) = :x), which a plain index cannot serve; the customer name of the
---   notes, the most frequent such lookup, has an index on rtrim(fkhmc) as well, and
---   so have the names that the save of a note looks up once per line: the
---   customer of the remembered prices (rtrim(fkhname)) and the product (rtrim(fName)).
+--   notes, the most frequent such lookup, has an index on rtrim(fkhmc) and the
+--   date (a statement is one customer's notes of a period), the customers one on
+--   rtrim(fName), and so have the names that the save of a note looks up once per
+--   line: the customer of the remembered prices (rtrim(fkhname)) and the product
+--   (rtrim(fName)). Report periods are index ranges on the dates (fDate >= :from
+--   AND fDate < :dayAfterTo); views join lines to notes through the lines' fID.
 -- * Aggregated view columns (fsl, fcost, fje) carry no declared type: the engine
 --   gives none to a sum. Every other view column is a direct column reference and
 --   keeps the declared type of its base column.
@@ -134,8 +137,9 @@ CREATE INDEX ix_tsellout_fDate ON tsellout (fDate);
 CREATE INDEX ix_tsellout_fNO ON tsellout (fNO);
 CREATE INDEX ix_tsellout_fkhbh ON tsellout (fkhbh);
 CREATE INDEX ix_tsellout_fkhmc ON tsellout (fkhmc);
--- Balances and statements find a customer's notes by rtrim(fkhmc) = :name.
-CREATE INDEX ix_tsellout_rtrim_fkhmc ON tsellout (rtrim(fkhmc));
+-- Balances and statements find a customer's notes by rtrim(fkhmc) = :name, most
+-- often within a date range.
+CREATE INDEX ix_tsellout_rtrim_fkhmc ON tsellout (rtrim(fkhmc), fDate);
 
 CREATE TABLE tselloutsub (
     id              INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -230,6 +234,8 @@ CREATE TABLE tCustomer (
 );
 CREATE INDEX ix_tCustomer_fCode ON tCustomer (fCode);
 CREATE INDEX ix_tCustomer_fName ON tCustomer (fName);
+-- Receipts and balances find a customer by rtrim(fName) = :name.
+CREATE INDEX ix_tCustomer_rtrim_fName ON tCustomer (rtrim(fName));
 CREATE INDEX ix_tCustomer_fAreaCode ON tCustomer (fAreaCode);
 
 CREATE TABLE tArea (

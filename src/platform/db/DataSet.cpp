@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <sqlite3.h>
+#include <unordered_map>
 
 namespace db {
 
@@ -74,7 +75,7 @@ QString quoteId(const QString& name) {
 QVariant RecordView::value(const QString& fieldName) const {
     const Field* f = ds_.findField(fieldName);
     if (!f || !f->isBound()) return {};
-    return values_.at(f->index());
+    return ds_.cellValue(row_, f->index());
 }
 
 DataSet::DataSet(Connection* connection, QObject* parent) : QObject(parent), conn_(connection) {}
@@ -130,37 +131,7 @@ void DataSet::open() {
     StatementGuard stmt(conn_->prepare(sql_));
     conn_->bind(stmt.get(), bound);
     bindFields(stmt.get());
-    rows_.clear();
-    deleted_.clear();
-    const int n = int(columns_.size());
-    // Texts repeat down a column (names of a grouped result): a cell equal to the
-    // one above shares its string instead of allocating another.
-    std::vector<QByteArray> lastText(static_cast<size_t>(n));
-    std::vector<QVariant> lastValue(static_cast<size_t>(n));
-    int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        Row row;
-        row.values.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            if (sqlite3_column_type(stmt.get(), i) != SQLITE_TEXT) {
-                row.values << Connection::columnValue(stmt.get(), i);
-                continue;
-            }
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), i));
-            const int size = sqlite3_column_bytes(stmt.get(), i);
-            QByteArray& last = lastText[size_t(i)];
-            if (last.size() != size || std::memcmp(last.constData(), text, size_t(size)) != 0) {
-                last = QByteArray(text, size);
-                lastValue[size_t(i)] = QVariant(QString::fromUtf8(text, size));
-            }
-            row.values << lastValue[size_t(i)];
-        }
-        rows_.push_back(std::move(row));
-    }
-    if (rc != SQLITE_DONE) {
-        rows_.clear();
-        conn_->fail(rc);
-    }
+    loadRows(stmt.get());
     modified_ = false;
     editBackup_.reset();
     state_ = DataSetState::Browse;
@@ -173,6 +144,97 @@ void DataSet::open() {
     notifyCurrent();
     runHandler(afterOpen);
     runHandler(afterScroll);
+}
+
+void DataSet::clearRows() {
+    table_.reset(int(columns_.size()));
+    atoms_.clear();
+    states_.clear();
+    deleted_.clear();
+    written_.clear();
+    editBackup_.reset();
+}
+
+void DataSet::loadRows(sqlite3_stmt* stmt) {
+    clearRows();
+    const int n = int(columns_.size());
+    // Texts repeat down a column (names, dates, states): each distinct text of a
+    // column is stored once.
+    std::vector<detail::Interner> texts(static_cast<size_t>(n));
+    // The values are read through sqlite3_column_value: one call into the engine
+    // (and one lock of the connection) per cell instead of three. Such a value
+    // may be read like this only while no other thread uses the connection; a
+    // data set is only ever used from the thread that owns it.
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            sqlite3_value* v = sqlite3_column_value(stmt, i);
+            detail::Column& column = table_.column(i);
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_TEXT: {
+                const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                column.appendText(texts[size_t(i)].intern(atoms_, text, sqlite3_value_bytes(v)));
+                break;
+            }
+            case SQLITE_INTEGER:
+                column.appendInteger(sqlite3_value_int64(v));
+                break;
+            case SQLITE_FLOAT:
+                column.appendReal(sqlite3_value_double(v));
+                break;
+            case SQLITE_BLOB: {
+                const auto* blob = static_cast<const char*>(sqlite3_value_blob(v));
+                column.append(detail::Cell::atom(detail::CellType::Blob,
+                                                 atoms_.addBlob(QByteArray(blob, sqlite3_value_bytes(v)))));
+                break;
+            }
+            default:
+                column.appendNull();
+            }
+        }
+        table_.rowLoaded();
+    }
+    if (rc != SQLITE_DONE) {
+        clearRows();
+        conn_->fail(rc);
+    }
+}
+
+DataSet::Row DataSet::takeRow(size_t index) const {
+    Row row;
+    row.values = table_.row(index);
+    if (index < states_.size()) {
+        const RowState& st = states_[index];
+        if (st.original) row.original = std::make_unique<detail::Cells>(*st.original);
+        row.status = st.status;
+    }
+    return row;
+}
+
+void DataSet::putRow(size_t index, const Row& row) {
+    table_.setRow(index, row.values);
+    if (row.status == RowStatus::Unchanged && !row.original && index >= states_.size()) return;
+    RowState& st = stateOf(index);
+    st.original = row.original ? std::make_unique<detail::Cells>(*row.original) : nullptr;
+    st.status = row.status;
+}
+
+DataSet::RowState& DataSet::stateOf(size_t index) {
+    if (states_.size() < table_.rowCount()) states_.resize(table_.rowCount());
+    return states_[index];
+}
+
+size_t DataSet::appendRow() {
+    const size_t index = table_.appendRow(detail::Cells());
+    if (!states_.empty()) states_.emplace_back();
+    return index;
+}
+
+void DataSet::eraseRow(size_t index) {
+    table_.eraseRow(index);
+    if (index < states_.size()) states_.erase(states_.begin() + qsizetype(index));
+    for (int& v : visible_)
+        if (v > int(index)) --v;
 }
 
 void DataSet::bindFields(sqlite3_stmt* stmt) {
@@ -210,10 +272,8 @@ void DataSet::bindFields(sqlite3_stmt* stmt) {
 void DataSet::close() {
     if (!isActive()) return;
     runHandler(beforeClose);
-    rows_.clear();
-    deleted_.clear();
+    clearRows();
     visible_.clear();
-    editBackup_.reset();
     modified_ = false;
     cur_ = -1;
     bof_ = eof_ = true;
@@ -227,8 +287,7 @@ void DataSet::requery() {
     if (isActive()) {
         checkBrowseMode();
         // Close quietly: a requery is not a close to the windows.
-        rows_.clear();
-        deleted_.clear();
+        clearRows();
         visible_.clear();
         state_ = DataSetState::Inactive;
     }
@@ -261,14 +320,6 @@ QStringList DataSet::fieldNames() const {
 }
 
 // --- Position ----------------------------------------------------------------
-
-DataSet::Row* DataSet::currentRow() {
-    return cur_ >= 0 && cur_ < int(visible_.size()) ? &rows_[size_t(visible_[size_t(cur_)])] : nullptr;
-}
-
-const DataSet::Row* DataSet::currentRow() const {
-    return cur_ >= 0 && cur_ < int(visible_.size()) ? &rows_[size_t(visible_[size_t(cur_)])] : nullptr;
-}
 
 void DataSet::notifyCurrent() {
     if (disabled_) return;
@@ -348,10 +399,10 @@ bool DataSet::locate(const QStringList& fields, const QVariantList& values, bool
         idx.push_back(f->index());
     }
     for (int r = 0; r < int(visible_.size()); ++r) {
-        const QVariantList& vals = rows_[size_t(visible_[size_t(r)])].values;
+        const size_t index = size_t(visible_[size_t(r)]);
         bool match = true;
         for (size_t k = 0; k < idx.size() && match; ++k) {
-            const QVariant& have = vals.at(idx[k]);
+            const QVariant have = cellValue(index, idx[k]);
             const QVariant& want = values.at(int(k));
             if (want.typeId() == QMetaType::QString || have.typeId() == QMetaType::QString) {
                 const QString h = have.toString().trimmed(), w = want.toString().trimmed();
@@ -378,7 +429,7 @@ bool DataSet::locate(const QStringList& fields, const QVariantList& values, bool
 
 QVariant DataSet::valueAt(int row, int column) const {
     if (row < 0 || row >= int(visible_.size()) || column < 0 || column >= int(columns_.size())) return {};
-    return rows_[size_t(visible_[size_t(row)])].values.at(column);
+    return cellValue(size_t(visible_[size_t(row)]), column);
 }
 
 QVariant DataSet::valueAt(int row, const QString& fieldName) const {
@@ -402,18 +453,17 @@ void DataSet::setFieldValue(Field& f, const QVariant& v) {
     if (!isEditing())
         throw Error(QStringLiteral("数据集不在编辑或插入状态，不能修改字段 '%1'").arg(f.fieldName()));
     if (!f.isBound()) throw Error(QStringLiteral("找不到字段 '%1'").arg(f.fieldName()));
-    Row* row = currentRow();
-    const QVariant stored = f.normalize(v);
-    const QVariant old = row->values.at(f.index());
+    const detail::Cell stored = detail::toCell(f.normalize(v), atoms_);
+    const size_t index = size_t(currentIndex());
+    const detail::Cell old = table_.at(index, f.index());
     const bool wasModified = modified_;
-    row->values[f.index()] = stored;
+    table_.set(index, f.index(), stored);
     modified_ = true;
     if (f.onValidate) {
         try {
             f.onValidate(f);
         } catch (...) {
-            row = currentRow();
-            if (row) row->values[f.index()] = old;
+            if (currentIndex() >= 0) table_.set(size_t(currentIndex()), f.index(), old);
             modified_ = wasModified;
             throw;
         }
@@ -429,11 +479,7 @@ void DataSet::startInsert(int at) {
     checkBrowseMode();
     runHandler(beforeInsert);
     runHandler(beforeScroll);
-    Row row;
-    for (size_t i = 0; i < columns_.size(); ++i)
-        row.values << QVariant();
-    rows_.push_back(std::move(row));
-    const int rowIndex = int(rows_.size()) - 1;
+    const int rowIndex = int(appendRow());
     at = std::clamp(at, 0, int(visible_.size()));
     visible_.insert(visible_.begin() + at, rowIndex);
     cur_ = at;
@@ -466,7 +512,7 @@ void DataSet::edit() {
     }
     if (readOnly_) throw Error(QStringLiteral("数据集是只读的"));
     runHandler(beforeEdit);
-    editBackup_ = *currentRow();
+    editBackup_ = takeRow(size_t(currentIndex()));
     modified_ = false;
     setState(DataSetState::Edit);
     runHandler(afterEdit);
@@ -475,22 +521,23 @@ void DataSet::edit() {
 void DataSet::post() {
     if (!isEditing()) return;
     runHandler(beforePost);
-    Row* row = currentRow();
+    const size_t index = size_t(currentIndex());
     const bool inserting = state_ == DataSetState::Insert;
     if (cached_) {
         if (inserting) {
-            row->status = RowStatus::Inserted;
-        } else if (row->status == RowStatus::Unchanged && modified_) {
-            row->status = RowStatus::Modified;
-            row->original = editBackup_->values;
+            stateOf(index).status = RowStatus::Inserted;
+        } else if (statusOf(index) == RowStatus::Unchanged && modified_) {
+            RowState& st = stateOf(index);
+            st.status = RowStatus::Modified;
+            st.original = std::make_unique<detail::Cells>(editBackup_->values);
         }
     } else {
-        Row pending = *row;
+        Row pending = takeRow(index);
         pending.status = inserting ? RowStatus::Inserted : RowStatus::Modified;
-        if (!inserting) pending.original = editBackup_->values;
+        if (!inserting) pending.original = std::make_unique<detail::Cells>(editBackup_->values);
         for (;;) {
             try {
-                if (auto stored = writeRow(pending)) currentRow()->values = *stored;
+                if (auto stored = writeRow(pending)) table_.setRow(index, *stored);
                 break;
             } catch (const Error& e) {
                 ErrorAction action = ErrorAction::Fail;
@@ -514,7 +561,7 @@ void DataSet::cancel() {
     if (state_ == DataSetState::Insert) {
         dropCurrentRow();
     } else if (editBackup_) {
-        *currentRow() = *editBackup_;
+        putRow(size_t(currentIndex()), *editBackup_);
         emitRowChanged(cur_);
     }
     editBackup_.reset();
@@ -530,9 +577,7 @@ void DataSet::cancel() {
 void DataSet::dropCurrentRow() {
     const int rowIndex = visible_[size_t(cur_)];
     visible_.erase(visible_.begin() + cur_);
-    rows_.erase(rows_.begin() + rowIndex);
-    for (int& v : visible_)
-        if (v > rowIndex) --v;
+    eraseRow(size_t(rowIndex));
     const int removed = cur_;
     if (cur_ >= int(visible_.size())) cur_ = int(visible_.size()) - 1;
     bof_ = cur_ <= 0;
@@ -558,9 +603,9 @@ void DataSet::deleteRecord() {
     if (readOnly_) throw Error(QStringLiteral("数据集是只读的"));
     runHandler(beforeDelete);
     // A row being edited is deleted by its stored values.
-    if (state_ == DataSetState::Edit && editBackup_) *currentRow() = *editBackup_;
+    if (state_ == DataSetState::Edit && editBackup_) putRow(size_t(currentIndex()), *editBackup_);
     const int rowIndex = visible_[size_t(cur_)];
-    Row& row = rows_[size_t(rowIndex)];
+    const Row row = takeRow(size_t(rowIndex));
     if (cached_) {
         if (row.status != RowStatus::Inserted) {
             Row gone = row;
@@ -635,7 +680,7 @@ void DataSet::resolveKeys(const TableInfo& table, QStringList& keys) const {
 
 QString DataSet::whereClause(const TableInfo& table, const Row& row, const QStringList& keys,
                              Params& params) const {
-    const QVariantList& vals = row.original ? *row.original : row.values;
+    const detail::Cells& vals = row.original ? *row.original : row.values;
     QStringList terms;
     int n = 0;
     for (const Field* f : columns_) {
@@ -644,7 +689,7 @@ QString DataSet::whereClause(const TableInfo& table, const Row& row, const QStri
                                           : keys.contains(f->originName_, Qt::CaseInsensitive) ||
                                                 keys.contains(f->fieldName(), Qt::CaseInsensitive);
         if (!isKey) continue;
-        const QVariant& v = vals.at(f->index());
+        const QVariant v = detail::cellValue(vals[f->index()], atoms_);
         if (!v.isValid() || v.isNull()) {
             terms << quoteId(f->originName_) + QLatin1String(" IS NULL");
         } else {
@@ -658,7 +703,7 @@ QString DataSet::whereClause(const TableInfo& table, const Row& row, const QStri
     return terms.join(QLatin1String(" AND "));
 }
 
-std::optional<QVariantList> DataSet::writeRow(const Row& row) {
+std::optional<detail::Cells> DataSet::writeRow(const Row& row) {
     const TableInfo& table = writableTable();
     QStringList keys;
     resolveKeys(table, keys);
@@ -668,10 +713,10 @@ std::optional<QVariantList> DataSet::writeRow(const Row& row) {
     for (const Field* f : columns_) {
         if (f->tableName_.compare(table.name, Qt::CaseInsensitive) != 0 || f->originName_.isEmpty()) continue;
         if (!table.column(f->originName_)) continue;
-        const QVariant& v = row.values.at(f->index());
+        const QVariant v = detail::cellValue(row.values[f->index()], atoms_);
         if (row.status == RowStatus::Inserted) {
             if (!v.isValid() || v.isNull()) continue;
-        } else if (row.original && sameValue(v, row.original->at(f->index()))) {
+        } else if (row.original && sameValue(v, detail::cellValue((*row.original)[f->index()], atoms_))) {
             continue;
         }
         const QString p = QStringLiteral("v%1").arg(n++);
@@ -710,8 +755,8 @@ QStringList DataSet::storedColumns(const TableInfo& table, std::vector<int>& fie
     return cols;
 }
 
-QVariantList DataSet::refetchInserted(const TableInfo& table, const Row& row, qint64 rowId) {
-    QVariantList result = row.values;
+detail::Cells DataSet::refetchInserted(const TableInfo& table, const Row& row, qint64 rowId) {
+    detail::Cells result = row.values;
     std::vector<int> idx;
     const QStringList cols = storedColumns(table, idx);
     if (cols.isEmpty()) return result;
@@ -720,7 +765,7 @@ QVariantList DataSet::refetchInserted(const TableInfo& table, const Row& row, qi
                                       {{QStringLiteral("rid"), rowId}});
     if (!r.rows.empty())
         for (size_t k = 0; k < idx.size(); ++k)
-            result[idx[k]] = r.rows.front().at(int(k));
+            result[idx[k]] = detail::toCell(r.rows.front().at(int(k)), atoms_);
     return result;
 }
 
@@ -730,7 +775,7 @@ void DataSet::refreshRecord() {
     QStringList keys;
     resolveKeys(table, keys);
     Params params;
-    const QString where = whereClause(table, *currentRow(), keys, params);
+    const QString where = whereClause(table, takeRow(size_t(currentIndex())), keys, params);
     std::vector<int> idx;
     const QStringList cols = storedColumns(table, idx);
     if (cols.isEmpty()) return;
@@ -740,9 +785,9 @@ void DataSet::refreshRecord() {
     if (r.rows.empty()) {
         dropCurrentRow(); // deleted meanwhile
     } else {
-        Row* row = currentRow();
+        const size_t index = size_t(currentIndex());
         for (size_t k = 0; k < idx.size(); ++k)
-            row->values[idx[k]] = r.rows.front().at(int(k));
+            table_.set(index, idx[k], detail::toCell(r.rows.front().at(int(k)), atoms_));
         emitRowChanged(cur_);
         if (!disabled_) Q_EMIT fieldChanged(nullptr);
     }
@@ -764,8 +809,8 @@ void DataSet::writeDelete(const Row& row) {
 
 bool DataSet::hasPendingUpdates() const {
     if (!deleted_.empty()) return true;
-    return std::any_of(rows_.begin(), rows_.end(),
-                       [](const Row& r) { return r.status != RowStatus::Unchanged; });
+    return std::any_of(states_.begin(), states_.end(),
+                       [](const RowState& r) { return r.status != RowStatus::Unchanged; });
 }
 
 void DataSet::applyUpdates() {
@@ -781,10 +826,10 @@ void DataSet::writeUpdates() {
     Connection::Batch batch(*conn_);
     for (const Row& gone : deleted_)
         writeDelete(gone);
-    std::vector<std::pair<size_t, QVariantList>> stored;
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].status == RowStatus::Unchanged) continue;
-        if (auto values = writeRow(rows_[i])) stored.emplace_back(i, std::move(*values));
+    std::vector<std::pair<size_t, detail::Cells>> stored;
+    for (size_t i = 0; i < states_.size(); ++i) {
+        if (states_[i].status == RowStatus::Unchanged) continue;
+        if (auto values = writeRow(takeRow(i))) stored.emplace_back(i, std::move(*values));
     }
     written_ = std::move(stored);
 }
@@ -792,12 +837,9 @@ void DataSet::writeUpdates() {
 void DataSet::commitUpdates() {
     if (!cached_ || !isActive()) return;
     for (auto& [i, values] : written_)
-        if (i < rows_.size()) rows_[i].values = std::move(values);
+        if (i < table_.rowCount()) table_.setRow(i, values);
     written_.clear();
-    for (Row& r : rows_) {
-        r.status = RowStatus::Unchanged;
-        r.original.reset();
-    }
+    states_.clear();
     deleted_.clear();
     if (!disabled_) Q_EMIT modelReset();
     notifyCurrent();
@@ -806,21 +848,19 @@ void DataSet::commitUpdates() {
 void DataSet::cancelUpdates() {
     if (!isActive()) return;
     if (isEditing()) cancel();
-    std::vector<Row> kept;
-    for (Row& r : rows_) {
-        if (r.status == RowStatus::Inserted) continue;
-        if (r.status == RowStatus::Modified && r.original) r.values = *r.original;
-        r.status = RowStatus::Unchanged;
-        r.original.reset();
-        kept.push_back(std::move(r));
+    // Inserted rows go, changed rows get their stored values back and deleted
+    // rows return at the end.
+    for (size_t i = states_.size(); i-- > 0;) {
+        const RowState& st = states_[i];
+        if (st.status == RowStatus::Inserted)
+            eraseRow(i);
+        else if (st.status == RowStatus::Modified && st.original)
+            table_.setRow(i, *st.original);
     }
-    for (Row& r : deleted_) {
-        r.status = RowStatus::Unchanged;
-        r.original.reset();
-        kept.push_back(std::move(r));
-    }
+    states_.clear();
+    for (const Row& r : deleted_)
+        table_.appendRow(r.values);
     deleted_.clear();
-    rows_ = std::move(kept);
     rebuildVisible(false);
     cur_ = visible_.empty() ? -1 : 0;
     bof_ = true;
@@ -835,23 +875,66 @@ void DataSet::rebuildVisible(bool keepCurrent) {
     const int currentIndex =
         keepCurrent && cur_ >= 0 && cur_ < int(visible_.size()) ? visible_[size_t(cur_)] : -1;
     visible_.clear();
-    visible_.reserve(rows_.size());
-    for (int i = 0; i < int(rows_.size()); ++i)
-        if (!filter_ || filter_(RecordView(*this, rows_[size_t(i)].values))) visible_.push_back(i);
-    if (!sortField_.isEmpty()) {
-        if (const Field* f = findField(sortField_)) {
-            const int col = f->index();
-            std::stable_sort(visible_.begin(), visible_.end(), [&](int a, int b) {
-                const int c = compareValues(rows_[size_t(a)].values.at(col), rows_[size_t(b)].values.at(col));
-                return sortAscending_ ? c < 0 : c > 0;
-            });
-        }
-    }
+    visible_.reserve(table_.rowCount());
+    for (size_t i = 0; i < table_.rowCount(); ++i)
+        if (!filter_ || filter_(RecordView(*this, i))) visible_.push_back(int(i));
+    if (!sortField_.isEmpty())
+        if (const Field* f = findField(sortField_)) sortVisible(f->index());
     cur_ = -1;
     if (currentIndex >= 0) {
         auto it = std::find(visible_.begin(), visible_.end(), currentIndex);
         if (it != visible_.end()) cur_ = int(it - visible_.begin());
     }
+}
+
+void DataSet::sortVisible(int col) {
+    // Nulls first, then numbers by value or texts in the locale's order. Each
+    // distinct text is ranked once, so rows compare as numbers.
+    const detail::Column& column = table_.column(col);
+    std::vector<quint32> texts;
+    bool numbers = false;
+    for (int i : visible_) {
+        const detail::Cell c = column.at(size_t(i));
+        if (c.type == detail::CellType::Text)
+            texts.push_back(c.atomId());
+        else if (c.type == detail::CellType::Integer || c.type == detail::CellType::Float)
+            numbers = true;
+    }
+    auto order = [this](int c) { return sortAscending_ ? c < 0 : c > 0; };
+    if (numbers && !texts.empty()) { // a column of mixed values compares them as text
+        std::stable_sort(visible_.begin(), visible_.end(), [&](int a, int b) {
+            return order(compareValues(cellValue(size_t(a), col), cellValue(size_t(b), col)));
+        });
+        return;
+    }
+    std::sort(texts.begin(), texts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    std::sort(texts.begin(), texts.end(), [this](quint32 a, quint32 b) {
+        return QString::localeAwareCompare(atoms_.text(a), atoms_.text(b)) < 0;
+    });
+    std::unordered_map<quint32, int> rank;
+    rank.reserve(texts.size());
+    for (size_t k = 0; k < texts.size(); ++k)
+        rank[texts[k]] =
+            k > 0 && QString::localeAwareCompare(atoms_.text(texts[k - 1]), atoms_.text(texts[k])) == 0
+                ? rank[texts[k - 1]]
+                : int(k);
+    std::vector<double> key(table_.rowCount());
+    for (int i : visible_) {
+        const detail::Cell c = column.at(size_t(i));
+        if (c.type == detail::CellType::Text)
+            key[size_t(i)] = rank[c.atomId()];
+        else if (c.type == detail::CellType::Integer)
+            key[size_t(i)] = double(c.asInteger());
+        else if (c.type == detail::CellType::Float)
+            key[size_t(i)] = c.asReal();
+    }
+    std::stable_sort(visible_.begin(), visible_.end(), [&](int a, int b) {
+        const bool xn = column.at(size_t(a)).isNull(), yn = column.at(size_t(b)).isNull();
+        if (xn || yn) return order(xn == yn ? 0 : (xn ? -1 : 1));
+        const double p = key[size_t(a)], q = key[size_t(b)];
+        return order(p < q ? -1 : (p > q ? 1 : 0));
+    });
 }
 
 void DataSet::setFilter(std::function<bool(const RecordView&)> accept) {

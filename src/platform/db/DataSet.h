@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Connection.h"
+#include "db/Storage.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -20,13 +21,14 @@ class Field;
 // The values of one row, as a client-side filter sees them.
 class RecordView {
 public:
-    RecordView(const DataSet& ds, const QVariantList& values) : ds_(ds), values_(values) {}
     QVariant value(const QString& fieldName) const;
     QString string(const QString& fieldName) const { return value(fieldName).toString(); }
 
 private:
+    friend class DataSet;
+    RecordView(const DataSet& ds, size_t row) : ds_(ds), row_(row) {}
     const DataSet& ds_;
-    const QVariantList& values_;
+    size_t row_;
 };
 
 // What a column holds, from its declared type.
@@ -89,6 +91,7 @@ public:
 private:
     friend class DataSet;
     Field(DataSet* ds, QString name) : ds_(ds), name_(std::move(name)) {}
+    QVariant stored() const; // the current row's cell as kept
     DataSet* ds_;
     QString name_;
     FieldKind kind_ = FieldKind::Unknown;
@@ -239,20 +242,49 @@ Q_SIGNALS:
 private:
     friend class Field;
     friend class RecordView;
-    enum class RowStatus { Unchanged, Inserted, Modified };
-    struct Row {
-        QVariantList values;
-        std::optional<QVariantList> original; // stored values while modified
+    enum class RowStatus : quint8 { Unchanged, Inserted, Modified };
+    // What a stored row carries besides its cells, kept only once some row
+    // needs it (cached updates), at the same index as the row in table_.
+    struct RowState {
+        std::unique_ptr<detail::Cells> original; // stored values while modified
         RowStatus status = RowStatus::Unchanged;
     };
+    // A row taken out of the table with its state: an edit's backup, a deleted
+    // row waiting to be written, a row being written.
+    struct Row {
+        detail::Cells values;
+        std::unique_ptr<detail::Cells> original;
+        RowStatus status = RowStatus::Unchanged;
 
-    Row* currentRow();
-    const Row* currentRow() const;
+        Row() = default;
+        Row(Row&&) noexcept = default;
+        Row& operator=(Row&&) noexcept = default;
+        Row(const Row& o)
+            : values(o.values), original(o.original ? std::make_unique<detail::Cells>(*o.original) : nullptr),
+              status(o.status) {}
+    };
+
+    // Index in table_ of the current row, -1 when there is none.
+    int currentIndex() const {
+        return cur_ >= 0 && cur_ < int(visible_.size()) ? visible_[size_t(cur_)] : -1;
+    }
+    Row takeRow(size_t index) const;
+    void putRow(size_t index, const Row& row);
+    RowStatus statusOf(size_t index) const {
+        return index < states_.size() ? states_[index].status : RowStatus::Unchanged;
+    }
+    RowState& stateOf(size_t index);
+    size_t appendRow();
+    void eraseRow(size_t index);
+    QVariant cellValue(size_t index, int column) const {
+        return detail::cellValue(table_.at(index, column), atoms_);
+    }
     int rowIndex(int visibleRow) const { return visible_.at(size_t(visibleRow)); }
     void setState(DataSetState s);
     Field* newField(const QString& name);
     void bindFields(sqlite3_stmt* stmt);
     void rebuildVisible(bool keepCurrent);
+    void sortVisible(int column);
     void setCurrent(int row, bool fireScroll);
     void scroll(const std::function<void()>& move);
     void startInsert(int at);
@@ -260,16 +292,25 @@ private:
     // current.
     void dropCurrentRow();
     // Writes one row to the update table; returns the stored values of an insert.
-    std::optional<QVariantList> writeRow(const Row& row);
+    std::optional<detail::Cells> writeRow(const Row& row);
     void writeDelete(const Row& row);
     const TableInfo& writableTable();
     QString deriveUpdateTable() const;
     void resolveKeys(const TableInfo& table, QStringList& keys) const;
     QString whereClause(const TableInfo& table, const Row& row, const QStringList& keys,
                         Params& params) const;
-    QVariantList refetchInserted(const TableInfo& table, const Row& row, qint64 rowId);
+    detail::Cells refetchInserted(const TableInfo& table, const Row& row, qint64 rowId);
     // The quoted columns of the table that this data set holds, and their fields' indexes.
     QStringList storedColumns(const TableInfo& table, std::vector<int>& fieldIndexes) const;
+    void loadRows(sqlite3_stmt* stmt);
+    void clearRows();
+    // The current row's cell of a bound field; a null cell when there is no row.
+    detail::Cell currentCell(const Field& f) const {
+        const int index = currentIndex();
+        return index >= 0 && f.index_ >= 0 && f.index_ < table_.columnCount()
+                   ? table_.at(size_t(index), f.index_)
+                   : detail::Cell();
+    }
     QStringList paramNames() const;
     void masterChanged();
     void notifyCurrent();
@@ -291,10 +332,12 @@ private:
     std::vector<Field*> columns_;
     std::map<QString, Field*> fieldsByName_; // lower-case name -> field
     std::vector<std::unique_ptr<Field>> owned_;
-    std::vector<Row> rows_;
-    std::vector<Row> deleted_;                             // pending deletes with cached updates
-    std::vector<std::pair<size_t, QVariantList>> written_; // stored values of written inserts
-    std::vector<int> visible_;                             // indexes into rows_, in shown order
+    detail::Table table_;
+    detail::AtomPool atoms_;                                // texts and blobs of the cells
+    std::vector<RowState> states_;                          // empty while every row is unchanged
+    std::vector<Row> deleted_;                              // pending deletes with cached updates
+    std::vector<std::pair<size_t, detail::Cells>> written_; // stored values of written inserts
+    std::vector<int> visible_;                              // indexes into table_, in shown order
     int cur_ = -1;
     bool bof_ = true;
     bool eof_ = true;

@@ -8,7 +8,33 @@ namespace db {
 
 namespace {
 
+int digits(QStringView s, qsizetype at, int count) {
+    int v = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = s[at + i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The stored form "yyyy-MM-dd HH:mm:ss" (or its date alone), read without the
+// general parser: a date column of a large result is read once per row.
+bool parseStored(QStringView t, QDate& date, QTime& time) {
+    if ((t.size() != 10 && t.size() != 19) || t[4] != u'-' || t[7] != u'-') return false;
+    date = QDate(digits(t, 0, 4), digits(t, 5, 2), digits(t, 8, 2));
+    if (!date.isValid()) return false;
+    time = QTime(0, 0);
+    if (t.size() == 10) return true;
+    if (t[10] != u' ' || t[13] != u':' || t[16] != u':') return false;
+    time = QTime(digits(t, 11, 2), digits(t, 14, 2), digits(t, 17, 2));
+    return time.isValid();
+}
+
 QDateTime parseDateTime(const QString& text) {
+    QDate date;
+    QTime time;
+    if (parseStored(text, date, time)) return QDateTime(date, time);
     const QString t = text.trimmed();
     static const char* formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",   "yyyy-MM-dd",
                                     "yyyy-M-d H:m:s",      "yyyy-M-d",           "yyyy/M/d",
@@ -80,11 +106,20 @@ QString Field::format(const QVariant& stored, FieldKind kind, const QString& dis
     case FieldKind::Boolean:
         return stored.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
     case FieldKind::DateTime: {
-        const QDateTime dt = parseDateTime(stored.toString());
-        if (!dt.isValid()) return stored.toString();
-        if (!displayFormat.isEmpty()) return dt.toString(dateFormatToQt(displayFormat));
-        if (dt.time() == QTime(0, 0)) return dt.toString(QStringLiteral("yyyy-MM-dd"));
-        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString text = stored.toString();
+        QDate date;
+        QTime time;
+        if (!parseStored(text, date, time)) {
+            const QDateTime dt = parseDateTime(text);
+            if (!dt.isValid()) return text;
+            date = dt.date();
+            time = dt.time();
+        }
+        if (!displayFormat.isEmpty())
+            return QDateTime(date, time, Qt::UTC).toString(dateFormatToQt(displayFormat));
+        if (time == QTime(0, 0)) return date.toString(QStringLiteral("yyyy-MM-dd"));
+        if (text.size() == 19 && text[10] == u' ') return text; // already in this form
+        return QDateTime(date, time, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     case FieldKind::Blob:
         return QStringLiteral("(BLOB)");
@@ -149,8 +184,32 @@ QVariant Field::normalize(const QVariant& input) const {
 }
 
 QVariant Field::value() const {
-    const QVariant v = isBound() && ds_->currentRow() ? ds_->currentRow()->values.at(index_) : QVariant();
-    if (!v.isValid() || v.isNull()) return {};
+    const detail::Cell cell = ds_->currentCell(*this);
+    // The common pairs of stored type and field kind, without a detour through QVariant.
+    switch (cell.type) {
+    case detail::CellType::Null:
+        return {};
+    case detail::CellType::Text:
+        if (kind_ == FieldKind::String || kind_ == FieldKind::Memo || kind_ == FieldKind::Unknown)
+            return ds_->atoms_.text(cell.atomId());
+        if (kind_ == FieldKind::DateTime) {
+            const QDateTime& dt = ds_->atoms_.dateTime(cell.atomId(), parseDateTime);
+            return dt.isValid() ? QVariant(dt) : QVariant(ds_->atoms_.text(cell.atomId()));
+        }
+        break;
+    case detail::CellType::Float:
+        if (kind_ == FieldKind::Float || kind_ == FieldKind::Decimal || kind_ == FieldKind::Unknown)
+            return cell.asReal();
+        break;
+    case detail::CellType::Integer:
+        if (kind_ == FieldKind::Integer || kind_ == FieldKind::Unknown) return qlonglong(cell.asInteger());
+        if (kind_ == FieldKind::Float || kind_ == FieldKind::Decimal) return double(cell.asInteger());
+        if (kind_ == FieldKind::Boolean) return cell.asInteger() != 0;
+        break;
+    default:
+        break;
+    }
+    const QVariant v = detail::cellValue(cell, ds_->atoms_);
     switch (kind_) {
     case FieldKind::Integer:
         return QVariant(qlonglong(v.toLongLong()));
@@ -169,14 +228,20 @@ QVariant Field::value() const {
 }
 
 bool Field::isNull() const {
-    if (!isBound() || !ds_->currentRow()) return true;
-    const QVariant& v = ds_->currentRow()->values.at(index_);
-    return !v.isValid() || v.isNull();
+    return ds_->currentCell(*this).isNull();
+}
+
+QVariant Field::stored() const {
+    return detail::cellValue(ds_->currentCell(*this), ds_->atoms_);
 }
 
 QString Field::asString() const {
-    if (isNull()) return {};
-    const QVariant& stored = ds_->currentRow()->values.at(index_);
+    const detail::Cell cell = ds_->currentCell(*this);
+    if (cell.isNull()) return {};
+    if (cell.type == detail::CellType::Text && kind_ != FieldKind::DateTime && kind_ != FieldKind::Boolean &&
+        kind_ != FieldKind::Integer && kind_ != FieldKind::Float && kind_ != FieldKind::Decimal)
+        return ds_->atoms_.text(cell.atomId());
+    const QVariant stored = detail::cellValue(cell, ds_->atoms_);
     switch (kind_) {
     case FieldKind::DateTime:
     case FieldKind::Integer:
@@ -193,7 +258,7 @@ QString Field::asString() const {
 
 qint64 Field::asInteger() const {
     if (isNull()) return 0;
-    const QVariant& v = ds_->currentRow()->values.at(index_);
+    const QVariant v = stored();
     if (v.typeId() == QMetaType::Double) return qint64(std::llround(v.toDouble()));
     if (v.typeId() == QMetaType::QString) {
         bool ok = false;
@@ -206,7 +271,7 @@ qint64 Field::asInteger() const {
 
 double Field::asFloat() const {
     if (isNull()) return 0.0;
-    const QVariant& v = ds_->currentRow()->values.at(index_);
+    const QVariant v = stored();
     if (v.typeId() == QMetaType::QString) {
         bool ok = false;
         const double d = v.toString().trimmed().toDouble(&ok);
@@ -218,7 +283,7 @@ double Field::asFloat() const {
 
 bool Field::asBoolean() const {
     if (isNull()) return false;
-    const QVariant& v = ds_->currentRow()->values.at(index_);
+    const QVariant v = stored();
     if (v.typeId() == QMetaType::QString) {
         const QString t = v.toString().trimmed().toLower();
         return t == QLatin1String("true") || t == QLatin1String("1");
@@ -227,18 +292,20 @@ bool Field::asBoolean() const {
 }
 
 QDateTime Field::asDateTime() const {
-    if (isNull()) return {};
-    return parseDateTime(ds_->currentRow()->values.at(index_).toString());
+    const detail::Cell cell = ds_->currentCell(*this);
+    if (cell.isNull()) return {};
+    if (cell.type == detail::CellType::Text) return ds_->atoms_.dateTime(cell.atomId(), parseDateTime);
+    return parseDateTime(detail::cellValue(cell, ds_->atoms_).toString());
 }
 
 QByteArray Field::asBytes() const {
     if (isNull()) return {};
-    return ds_->currentRow()->values.at(index_).toByteArray();
+    return stored().toByteArray();
 }
 
 QString Field::displayText() const {
     if (isNull()) return {};
-    return format(ds_->currentRow()->values.at(index_), kind_, displayFormat);
+    return format(stored(), kind_, displayFormat);
 }
 
 void Field::setValue(const QVariant& v) {

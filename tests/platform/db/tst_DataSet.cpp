@@ -412,6 +412,119 @@ private Q_SLOTS:
         QCOMPARE(q.recordCount(), 3);
     }
 
+    // Whatever mixture of values a column brings, in whatever order, comes back as
+    // the engine gave it: the same values of the same types.
+    void valuesComeBackAsRead_data() {
+        QTest::addColumn<QString>("values"); // SQL expressions, one row each
+        QTest::newRow("texts after nulls") << "NULL|'a'|'a'|'b'|NULL|''";
+        QTest::newRow("integers of every size") << "1|NULL|5000000000|-2147483648|2147483647|-2147483647";
+        QTest::newRow("reals then integers") << "1.5|NULL|2|0.1";
+        QTest::newRow("texts then numbers") << "'abcdefgh1'|'abcdefgh2'|7|2.5|NULL|'abcdefgh1'|'ab'";
+        QTest::newRow("texts longer than a word")
+            << "'客户名称很长的一家公司'|'客户名称很长的一家公司甲'|'客户'";
+        QTest::newRow("blob among texts") << "'x'|X'00ff'|NULL|'x'";
+        QTest::newRow("only nulls") << "NULL|NULL";
+    }
+    void valuesComeBackAsRead() {
+        QFETCH(QString, values);
+        QStringList rows;
+        const QStringList exprs = values.split(QLatin1Char('|'));
+        for (int i = 0; i < exprs.size(); ++i)
+            rows << QStringLiteral("SELECT %1 AS k, %2 AS v").arg(i).arg(exprs[i]);
+        const QString sql =
+            QStringLiteral("SELECT v FROM (%1) ORDER BY k").arg(rows.join(QLatin1String(" UNION ALL ")));
+        const ResultSet expected = conn.select(sql);
+        DataSet q(&conn);
+        q.setSql(sql);
+        q.open();
+        QCOMPARE(q.recordCount(), int(expected.rows.size()));
+        for (int r = 0; r < q.recordCount(); ++r) {
+            const QVariant want = expected.rows[size_t(r)].at(0);
+            const QVariant got = q.valueAt(r, 0);
+            QCOMPARE(got.typeId(), want.typeId());
+            QCOMPARE(got, want);
+            q.moveTo(r);
+            QCOMPARE(q.fieldByName(QStringLiteral("v"))->value(), want);
+        }
+    }
+
+    // Rows edited, deleted and sorted in a result longer than the first blocks of
+    // its storage keep every other row's values in place.
+    void editDeleteAndSortAManyRowResult() {
+        for (int i = 0; i < 40; ++i)
+            conn.execute(QStringLiteral("INSERT INTO tline (fID, fName, fQty) VALUES (1, :n, :q)"),
+                         {{QStringLiteral("n"), QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0'))},
+                          {QStringLiteral("q"), i}});
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select id, fName, fQty from tline order by id"));
+        q.open();
+        Field* name = q.fieldByName(QStringLiteral("fName"));
+        Field* qty = q.fieldByName(QStringLiteral("fQty"));
+        q.moveTo(20);
+        q.deleteRecord();
+        q.moveTo(5);
+        q.edit();
+        qty->setValue(2.25); // the column held whole numbers only
+        name->clear();
+        q.post();
+        q.moveTo(6);
+        q.edit();
+        name->setValue(QStringLiteral("changed"));
+        q.cancel();
+        auto check = [&] {
+            QCOMPARE(q.recordCount(), 39);
+            for (int r = 0; r < 39; ++r) {
+                const int i = r < 20 ? r : r + 1;
+                QCOMPARE(q.valueAt(r, QStringLiteral("fQty")).toDouble(), i == 5 ? 2.25 : double(i));
+                QCOMPARE(q.valueAt(r, QStringLiteral("fName")).toString(),
+                         i == 5 ? QString() : QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0')));
+            }
+        };
+        check();
+        q.requery();
+        check();
+        q.setSort(QStringLiteral("fName"), false);
+        QCOMPARE(q.valueAt(0, QStringLiteral("fName")).toString(), QStringLiteral("n39"));
+        QVERIFY(q.valueAt(38, QStringLiteral("fName")).isNull());
+        q.setSort(QStringLiteral("fQty"));
+        QCOMPARE(q.valueAt(0, QStringLiteral("fQty")).toDouble(), 0.0);
+        QCOMPARE(q.valueAt(1, QStringLiteral("fQty")).toDouble(), 1.0);
+        QCOMPARE(q.valueAt(2, QStringLiteral("fQty")).toDouble(), 2.0);
+        QCOMPARE(q.valueAt(3, QStringLiteral("fQty")).toDouble(), 2.25);
+    }
+
+    // Dates are read from their stored text; the same text read twice gives the
+    // same date, and a text that is no date stays text.
+    void datesReadFromStoredText() {
+        conn.execute(
+            QStringLiteral("INSERT INTO tnote (fID, fDate) VALUES (1, '2024-03-05 00:00:00'), "
+                           "(2, '2024-03-05 00:00:00'), (3, '2024-03-06 10:20:30'), (4, '2024-3-7'), "
+                           "(5, '2024-02-30 00:00:00'), (6, NULL)"));
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select fID, fDate from tnote order by fID"));
+        q.open();
+        Field* date = q.fieldByName(QStringLiteral("fDate"));
+        const QList<QDateTime> want = {QDateTime(QDate(2024, 3, 5), QTime(0, 0)),
+                                       QDateTime(QDate(2024, 3, 5), QTime(0, 0)),
+                                       QDateTime(QDate(2024, 3, 6), QTime(10, 20, 30)),
+                                       QDateTime(QDate(2024, 3, 7), QTime(0, 0)),
+                                       QDateTime(),
+                                       QDateTime()};
+        const QStringList shown = {QStringLiteral("2024-03-05"),          QStringLiteral("2024-03-05"),
+                                   QStringLiteral("2024-03-06 10:20:30"), QStringLiteral("2024-03-07"),
+                                   QStringLiteral("2024-02-30 00:00:00"), QString()};
+        for (int r = 0; r < want.size(); ++r) {
+            q.moveTo(r);
+            QCOMPARE(date->asDateTime(), want[r]);
+            QCOMPARE(date->displayText(), shown[r]);
+        }
+        q.moveTo(4);
+        QCOMPARE(date->value(), QVariant(QStringLiteral("2024-02-30 00:00:00")));
+        date->displayFormat = QStringLiteral("yyyy年MM月dd日");
+        q.moveTo(2);
+        QCOMPARE(date->displayText(), QStringLiteral("2024年03月06日"));
+    }
+
     void viewsAreReadOnlyAndKeepQualifiedNames() {
         conn.execute(QStringLiteral("INSERT INTO tnote (fID, fNO) VALUES (3,'N3')"));
         conn.execute(QStringLiteral("INSERT INTO tline (fID, fName, fMoney) VALUES (3,'x',1.5)"));
