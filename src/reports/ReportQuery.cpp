@@ -5,6 +5,12 @@ void ReportQuery::match(const ColumnMatch& column, const QString& text) {
     // A null-safe column is never null, so an empty prefix or inner text matches
     // every row: the condition is left out, which keeps it off the engine's path.
     if (column.nullAsZero && value.isEmpty() && column.kind != MatchKind::Exact) return;
+    // Any value at all begins with or holds an empty text: the same rows as the
+    // pattern "%", without a LIKE on every row.
+    if (value.isEmpty() && column.kind != MatchKind::Exact) {
+        conditions_ << column.column + QStringLiteral(" is not null");
+        return;
+    }
     const QString trimmed = column.nullAsZero ? QStringLiteral("rtrim(coalesce(%1, '0'))").arg(column.column)
                                               : QStringLiteral("rtrim(%1)").arg(column.column);
     switch (column.kind) {
