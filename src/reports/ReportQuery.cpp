@@ -56,6 +56,15 @@ void ReportQuery::groupBy(const QString& columns, const QString& having) {
     having_ = having;
 }
 
+QString ReportQuery::takeConditions() {
+    const QString all =
+        conditions_.isEmpty()
+            ? QStringLiteral("1")
+            : QLatin1Char('(') + conditions_.join(QStringLiteral(") and (")) + QLatin1Char(')');
+    conditions_.clear();
+    return all;
+}
+
 QString ReportQuery::sql(const QString& orderBy) const {
     QString s = select_;
     if (!conditions_.isEmpty())

@@ -44,6 +44,12 @@ public:
     // some of the groups.
     void groupBy(const QString& columns, const QString& having = {});
 
+    // The conditions so far joined by AND ("1" when there are none), taken out of
+    // the where clause so that the select can use them in an expression; their
+    // parameters stay bound.
+    QString takeConditions();
+    void setSelect(const QString& select) { select_ = select; }
+
     QString sql(const QString& orderBy = {}) const;
     const db::Params& params() const { return params_; }
 
