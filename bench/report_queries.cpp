@@ -14,6 +14,7 @@
 #include "db/DataSet.h"
 #include "grid/DBGrid.h"
 #include "mkdb/Schema.h"
+#include "reports/AnnualSummary.h"
 #include "reports/ReportWindow.h"
 #include "reports/dzdfrm.h"
 #include "reports/fhmx.h"
@@ -67,6 +68,118 @@ struct Period {
     QDate from, to;
     bool year;
 };
+
+// The filters of the annual summaries as their windows open: any customer with a
+// name, any salesman, voided notes left out.
+ReportQuery annualFilters(bool customerBox, bool salesmanBox) {
+    const FilterColumns match;
+    ReportQuery q({});
+    if (customerBox) q.match(match.customer, {});
+    if (salesmanBox) q.match(match.salesman, {});
+    q.where(QStringLiteral("fCancelFlag = 0"));
+    return q;
+}
+
+// The same table as one row per key with 24 sums side by side, the other way to
+// state it in one statement.
+Statement pivotStatement(const QList<AnnualKey>& keys, ReportQuery q, int year) {
+    const QString counted = q.takeConditions();
+    q.dayRange(QStringLiteral("fDate"), QDate(year, 1, 1), QDate(year, 12, 31));
+    QStringList columns, positions;
+    for (int i = 0; i < keys.size(); ++i) {
+        columns << QStringLiteral("rtrim(%1)").arg(keys[i].column);
+        positions << QString::number(i + 1);
+    }
+    for (int m = 1; m <= 12; ++m)
+        for (const char* value : {"fqty", "fMoney"})
+            columns << QStringLiteral("sum(case when substr(fDate, 6, 2) = '%1' and %2 then %3 end)")
+                           .arg(m, 2, 10, QLatin1Char('0'))
+                           .arg(counted, QLatin1String(value));
+    q.setSelect(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
+                QStringLiteral(" from view_cpfh_mx"));
+    q.groupBy(positions.join(QStringLiteral(", ")));
+    return {q.sql(QStringLiteral("order by ") + positions.join(QStringLiteral(", "))), q.params()};
+}
+
+// The plan of one aggregate query per row and month, estimated from the query of
+// the distinct keys and the twelve month queries of the first row.
+double perRowAndMonthMs(db::Connection& c, const QList<AnnualKey>& keys, int year, qint64& keyRows) {
+    QStringList columns, matches;
+    db::Params params{{"a", QStringLiteral("%1-01-01").arg(year)},
+                      {"b", QStringLiteral("%1-01-01").arg(year + 1)}};
+    for (int i = 0; i < keys.size(); ++i) {
+        columns << keys[i].column;
+        if (keys[i].matched) matches << QStringLiteral("rtrim(%1) = :k%2").arg(keys[i].column).arg(i);
+    }
+    const QString rowSql =
+        QStringLiteral("select distinct %1 from view_cpfh_mx where fDate >= :a and fDate < :b")
+            .arg(columns.join(QStringLiteral(", ")));
+    QElapsedTimer t;
+    t.start();
+    const db::ResultSet rows = c.select(rowSql, params);
+    const double rowMs = t.nsecsElapsed() / 1e6;
+    keyRows = qint64(rows.rows.size());
+    if (rows.rows.empty()) return rowMs;
+    for (int i = 0; i < keys.size(); ++i)
+        params.insert(QStringLiteral("k%1").arg(i), rows.rows.front()[i].toString().trimmed());
+    const QString monthSql =
+        QStringLiteral(
+            "select sum(fqty), sum(fMoney) from view_cpfh_mx where fCancelFlag = 0 and fDate >= :from"
+            " and fDate < :to and fkhmc is not null and %1")
+            .arg(matches.join(QStringLiteral(" and ")));
+    t.restart();
+    for (int m = 1; m <= 12; ++m) {
+        params.insert(QStringLiteral("from"), QDate(year, m, 1).toString(Qt::ISODate));
+        params.insert(QStringLiteral("to"), QDate(year, m, 1).addMonths(1).toString(Qt::ISODate));
+        c.select(monthSql, params);
+    }
+    return rowMs + t.nsecsElapsed() / 1e6 * double(keyRows);
+}
+
+// Each annual summary of the year: its statement and rows against the best bare
+// statement of the same table. True when all are within the limits.
+bool benchAnnual(db::Connection& c, int year) {
+    struct Annual {
+        const char* name;
+        QList<AnnualKey> keys;
+        bool customerBox, salesmanBox;
+    };
+    const std::vector<Annual> annuals{{"annual products", annualProductKeys(), true, true},
+                                      {"annual customers", annualCustomerKeys(), false, true},
+                                      {"annual salesmen", annualSalesmanKeys(), true, false}};
+    std::printf("\n%-20s %7s %10s %10s %10s %6s %10s %12s\n", "annual summary", "rows", "by month", "pivot",
+                "ours ms", "ratio", "first ms", "per row+month");
+    bool ok = true;
+    for (const Annual& a : annuals) {
+        const ReportQuery filters = annualFilters(a.customerBox, a.salesmanBox);
+        QElapsedTimer first;
+        first.start();
+        qint64 rows = qint64(annualRows(c, a.keys, annualStatement(a.keys, filters, year)).size());
+        const double firstMs = first.nsecsElapsed() / 1e6;
+        std::vector<double> ours, byMonth, pivot;
+        for (int i = 0; i < kRuns; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const Statement s = annualStatement(a.keys, filters, year);
+            rows = qint64(annualRows(c, a.keys, s).size());
+            ours.push_back(t.nsecsElapsed() / 1e6);
+            qint64 bareRows = 0;
+            byMonth.push_back(stepBare(c.handle(), s.sql, s.params, bareRows));
+            const Statement p = pivotStatement(a.keys, filters, year);
+            pivot.push_back(stepBare(c.handle(), p.sql, p.params, bareRows));
+        }
+        qint64 keyRows = 0;
+        const double literal = perRowAndMonthMs(c, a.keys, year, keyRows);
+        const double best = std::min(median(byMonth), median(pivot));
+        const double ratio = median(ours) / best;
+        const bool good = ratio <= kRatioLimit && firstMs <= kYearLimitMs && median(ours) <= kYearLimitMs;
+        ok = ok && good;
+        std::printf("%-20s %7lld %10.1f %10.1f %10.1f %6.2f %10.1f %11.0fs  %s\n", a.name,
+                    static_cast<long long>(rows), median(byMonth), median(pivot), median(ours), ratio,
+                    firstMs, literal / 1000, good ? "OK" : "SLOW");
+    }
+    return ok;
+}
 
 } // namespace
 
@@ -157,6 +270,7 @@ int main(int argc, char* argv[]) {
                             good ? "OK" : "SLOW");
             }
         }
+        ok = benchAnnual(c, year) && ok;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
