@@ -47,6 +47,9 @@ namespace {
 constexpr int kRuns = 3;
 constexpr double kRatioLimit = 1.5;
 constexpr double kYearLimitMs = 2000;
+// Below this the timer's noise outweighs the layer: a statement of a few rows is fine
+// whatever its ratio.
+constexpr double kNoiseMs = 1;
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -263,7 +266,8 @@ int main(int argc, char* argv[]) {
                 }
                 if (rows != bareRows) throw db::Error(QStringLiteral("the two reads disagree"));
                 const double ratio = median(layer) / median(engine);
-                const bool good = ratio <= kRatioLimit && (!p.year || firstMs <= kYearLimitMs);
+                const bool good = (ratio <= kRatioLimit || median(layer) - median(engine) < kNoiseMs) &&
+                                  (!p.year || firstMs <= kYearLimitMs);
                 ok = ok && good;
                 std::printf("%-34s %-6s %9lld %10.1f %10.1f %6.2f %10.1f %9.1f  %s\n", r.name, p.name,
                             static_cast<long long>(rows), median(engine), median(layer), ratio, firstMs, heap,
