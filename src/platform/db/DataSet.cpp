@@ -80,7 +80,40 @@ QVariant RecordView::value(const QString& fieldName) const {
 
 DataSet::DataSet(Connection* connection, QObject* parent) : QObject(parent), conn_(connection) {}
 
+DataSet::DataSet(InMemory, QObject* parent) : QObject(parent), inMemory_(true) {}
+
 DataSet::~DataSet() = default;
+
+Field* DataSet::declareField(const QString& name, FieldKind kind, int size, int scale) {
+    if (isActive()) throw Error(QStringLiteral("数据集已打开，不能增加字段 '%1'").arg(name));
+    const QString key = name.toLower();
+    auto it = fieldsByName_.find(key);
+    if (it != fieldsByName_.end() &&
+        std::find(declared_.begin(), declared_.end(), it->second) != declared_.end())
+        throw Error(QStringLiteral("字段 '%1' 重复").arg(name));
+    // A field a window reached before (to attach handlers) becomes the column.
+    Field* f = it != fieldsByName_.end() ? it->second : newField(name);
+    fieldsByName_[key] = f;
+    f->kind_ = kind;
+    f->size_ = kind == FieldKind::String ? qMax(0, size) : 0;
+    f->scale_ = kind == FieldKind::Decimal ? qMax(0, scale) : -1;
+    f->index_ = int(declared_.size());
+    declared_.push_back(f);
+    columns_ = declared_; // known before the first open, as the designer lists them
+    return f;
+}
+
+void DataSet::removeAllRows() {
+    if (!isActive()) return;
+    if (isEditing()) cancel();
+    clearRows();
+    visible_.clear();
+    cur_ = -1;
+    bof_ = eof_ = true;
+    modified_ = false;
+    if (!disabled_) Q_EMIT modelReset();
+    notifyCurrent();
+}
 
 Field* DataSet::newField(const QString& name) {
     owned_.push_back(std::unique_ptr<Field>(new Field(this, name)));
@@ -123,15 +156,22 @@ QStringList DataSet::paramNames() const {
 
 void DataSet::open() {
     if (isActive()) return;
-    if (!conn_) throw Error(QStringLiteral("数据集没有连接"));
+    if (!conn_ && !inMemory_) throw Error(QStringLiteral("数据集没有连接"));
     runHandler(beforeOpen);
-    Params bound;
-    for (const QString& name : paramNames())
-        bound.insert(name, param(name));
-    StatementGuard stmt(conn_->prepare(sql_));
-    conn_->bind(stmt.get(), bound);
-    bindFields(stmt.get());
-    loadRows(stmt.get());
+    if (inMemory_) {
+        columns_ = declared_;
+        for (size_t i = 0; i < columns_.size(); ++i)
+            columns_[i]->index_ = int(i);
+        clearRows();
+    } else {
+        Params bound;
+        for (const QString& name : paramNames())
+            bound.insert(name, param(name));
+        StatementGuard stmt(conn_->prepare(sql_));
+        conn_->bind(stmt.get(), bound);
+        bindFields(stmt.get());
+        loadRows(stmt.get());
+    }
     modified_ = false;
     editBackup_.reset();
     state_ = DataSetState::Browse;
@@ -284,6 +324,18 @@ void DataSet::close() {
 }
 
 void DataSet::requery() {
+    if (isActive() && inMemory_) {
+        // Nothing to run again: the rows stay and the first becomes current.
+        checkBrowseMode();
+        rebuildVisible(false);
+        cur_ = visible_.empty() ? -1 : 0;
+        bof_ = true;
+        eof_ = visible_.empty();
+        if (!disabled_) Q_EMIT modelReset();
+        notifyCurrent();
+        runHandler(afterScroll);
+        return;
+    }
     if (isActive()) {
         checkBrowseMode();
         // Close quietly: a requery is not a close to the windows.
@@ -523,7 +575,9 @@ void DataSet::post() {
     runHandler(beforePost);
     const size_t index = size_t(currentIndex());
     const bool inserting = state_ == DataSetState::Insert;
-    if (cached_) {
+    if (inMemory_) {
+        // The row is already where it is kept.
+    } else if (cached_) {
         if (inserting) {
             stateOf(index).status = RowStatus::Inserted;
         } else if (statusOf(index) == RowStatus::Unchanged && modified_) {
@@ -606,7 +660,9 @@ void DataSet::deleteRecord() {
     if (state_ == DataSetState::Edit && editBackup_) putRow(size_t(currentIndex()), *editBackup_);
     const int rowIndex = visible_[size_t(cur_)];
     const Row row = takeRow(size_t(rowIndex));
-    if (cached_) {
+    if (inMemory_) {
+        // Nothing to write.
+    } else if (cached_) {
         if (row.status != RowStatus::Inserted) {
             Row gone = row;
             if (gone.original) gone.values = *gone.original;
@@ -770,7 +826,7 @@ detail::Cells DataSet::refetchInserted(const TableInfo& table, const Row& row, q
 }
 
 void DataSet::refreshRecord() {
-    if (!isActive() || isEditing() || cur_ < 0) return;
+    if (!isActive() || isEditing() || cur_ < 0 || inMemory_) return;
     const TableInfo& table = writableTable();
     QStringList keys;
     resolveKeys(table, keys);
@@ -820,7 +876,7 @@ void DataSet::applyUpdates() {
 
 void DataSet::writeUpdates() {
     written_.clear();
-    if (!cached_ || !isActive()) return;
+    if (!cached_ || !isActive() || inMemory_) return;
     checkBrowseMode();
     // Rows of one batch are written by the same few statements.
     Connection::Batch batch(*conn_);

@@ -228,6 +228,16 @@ public:
     std::function<void(DataSet&)> beforeScroll, afterScroll;
     std::function<void(DataSet&, const Error&, ErrorAction&)> onPostError, onDeleteError;
 
+protected:
+    // An in-memory data set: no connection or SQL; the declared fields are its
+    // columns, and its rows live in memory only (posts and deletes write nothing).
+    struct InMemory {};
+    DataSet(InMemory, QObject* parent);
+    // Declares a column of an in-memory data set while it is closed.
+    Field* declareField(const QString& name, FieldKind kind, int size, int scale);
+    // Removes every row of an in-memory data set; it stays open.
+    void removeAllRows();
+
 Q_SIGNALS:
     void stateChanged();
     // The current row moved (also after open, requery and filter changes).
@@ -327,6 +337,8 @@ private:
     QStringList keyFields_;
     bool readOnly_ = false;
     bool cached_ = false;
+    bool inMemory_ = false;
+    std::vector<Field*> declared_; // the columns of an in-memory data set
 
     DataSetState state_ = DataSetState::Inactive;
     std::vector<Field*> columns_;
