@@ -52,6 +52,7 @@ void DataSetModel::setColumns(const QList<GridColumn>& columns) {
 void DataSetModel::refreshColumns() {
     effective_.clear();
     fields_.clear();
+    sumFields_.clear();
     if (columns_.isEmpty()) {
         if (!ds_) return;
         for (int i = 0; i < ds_->fieldCount(); ++i) {
@@ -66,8 +67,13 @@ void DataSetModel::refreshColumns() {
         return;
     }
     effective_ = columns_;
-    for (const GridColumn& c : columns_)
-        fields_.push_back(ds_ ? ds_->findField(c.field) : nullptr);
+    for (const GridColumn& c : columns_) {
+        std::vector<Field*> sum;
+        for (const QString& name : c.rowSum)
+            if (Field* f = ds_ ? ds_->findField(name) : nullptr) sum.push_back(f);
+        fields_.push_back(ds_ && c.rowSum.isEmpty() ? ds_->findField(c.field) : nullptr);
+        sumFields_.push_back(std::move(sum));
+    }
 }
 
 QList<GridColumn> DataSetModel::effectiveColumns() const {
@@ -94,7 +100,27 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(effective_.size());
 }
 
+QVariant DataSetModel::valueAt(int row, int column) const {
+    if (!ds_ || row < 0 || row >= rows_) return {};
+    if (isRowSum(column)) {
+        double sum = 0;
+        bool any = false;
+        for (const Field* f : sumFields_[size_t(column)]) {
+            if (!f->isBound()) continue;
+            const QVariant v = ds_->valueAt(row, f->index());
+            if (v.isNull() || !v.isValid()) continue;
+            sum += v.toDouble();
+            any = true;
+        }
+        return any ? QVariant(sum) : QVariant();
+    }
+    const Field* f = fieldAt(column);
+    return f ? ds_->valueAt(row, f->index()) : QVariant();
+}
+
 QString DataSetModel::displayText(int row, int column) const {
+    if (isRowSum(column))
+        return Field::format(valueAt(row, column), FieldKind::Float, effective_[column].displayFormat);
     const Field* f = fieldAt(column);
     if (!f) return {};
     const GridColumn& c = effective_[column];
@@ -104,6 +130,19 @@ QString DataSetModel::displayText(int row, int column) const {
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !ds_ || index.row() >= rows_) return {};
+    if (isRowSum(index.column())) {
+        const GridColumn& c = effective_[index.column()];
+        switch (role) {
+        case Qt::DisplayRole:
+            return displayText(index.row(), index.column());
+        case Qt::EditRole:
+            return valueAt(index.row(), index.column());
+        case Qt::TextAlignmentRole:
+            return int(c.alignment ? c.alignment : Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return {};
+        }
+    }
     const Field* f = fieldAt(index.column());
     if (!f) return {};
     const GridColumn& c = effective_[index.column()];

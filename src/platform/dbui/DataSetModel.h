@@ -44,6 +44,14 @@ struct GridColumn {
     DataSet* lookupList = nullptr;
     QString lookupKeyField;
     QList<LookupColumn> lookupColumns;
+    // A caption over this column and the columns beside it that carry the same
+    // one: the grid's header then has two lines, such bands above the columns'
+    // own captions.
+    QString band;
+    // A row total: each row shows the sum of these fields' values, leaving empty
+    // ones out, and stays empty when all are empty. field then only names the
+    // column (no field of the data set has that name); it cannot be edited.
+    QStringList rowSum;
 };
 
 // A table model that reads a data set's rows in place (nothing is copied) and
@@ -76,6 +84,11 @@ public:
 
     // Shown text of any cell, as the grid displays it.
     QString displayText(int row, int column) const;
+    // The value of any cell as stored (a row total as a double); null when empty.
+    QVariant valueAt(int row, int column) const;
+    bool isRowSum(int column) const {
+        return column >= 0 && column < effective_.size() && !effective_[column].rowSum.isEmpty();
+    }
 
 Q_SIGNALS:
     // The data set's current row, for the grid's selection.
@@ -87,6 +100,7 @@ private:
     QList<GridColumn> columns_;
     QList<GridColumn> effective_;
     std::vector<Field*> fields_;
+    std::vector<std::vector<Field*>> sumFields_; // per column, the fields of a row total
     int rows_ = 0;
     bool editable_ = true;
     QList<QMetaObject::Connection> links_;

@@ -37,6 +37,15 @@ void Workbook::writeText(int row, int col, const QString& text, bool bold) {
                            format({}, bold));
 }
 
+void Workbook::mergeText(int row, int col, int lastRow, int lastCol, const QString& text, bool bold) {
+    if (row == lastRow && col == lastCol) {
+        writeText(row, col, text, bold);
+        return;
+    }
+    worksheet_merge_range(sheet_, lxw_row_t(row), lxw_col_t(col), lxw_row_t(lastRow), lxw_col_t(lastCol),
+                          text.toUtf8().constData(), format({}, bold));
+}
+
 void Workbook::writeNumber(int row, int col, double value, const QString& numberFormat) {
     worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(col), value, format(numberFormat, false));
 }

@@ -21,6 +21,8 @@ public:
     Workbook& operator=(const Workbook&) = delete;
 
     void writeText(int row, int col, const QString& text, bool bold = false);
+    // One text over the cells from (row, col) to (lastRow, lastCol), merged.
+    void mergeText(int row, int col, int lastRow, int lastCol, const QString& text, bool bold = false);
     // numberFormat in the spreadsheet's notation, e.g. "0.00"; empty = general.
     void writeNumber(int row, int col, double value, const QString& numberFormat = {});
     void writeDateTime(int row, int col, const QDateTime& value,

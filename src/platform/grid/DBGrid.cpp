@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -90,6 +91,77 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    DBGrid* grid_;
+};
+
+// --- Banded header -------------------------------------------------------------
+
+// A header of two lines once columns carry bands: a band's caption spans its
+// columns on the upper line and their own captions stand on the lower one, while a
+// column outside any band has its caption across both. A click on a band's caption
+// does nothing; the lower line sorts as usual.
+class BandHeader : public QHeaderView {
+public:
+    BandHeader(DBGrid* grid, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), grid_(grid) {}
+
+    QSize sizeHint() const override {
+        QSize s = QHeaderView::sizeHint();
+        if (grid_->hasBands()) s.setHeight(s.height() * 2);
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logical) const override {
+        const QString band = grid_->hasBands() ? grid_->columns().value(logical).band : QString();
+        if (band.isEmpty()) {
+            QHeaderView::paintSection(p, rect, logical);
+            return;
+        }
+        const int half = rect.height() / 2;
+        p->save();
+        QHeaderView::paintSection(p, rect.adjusted(0, half, 0, 0), logical);
+        p->restore();
+        // The caption is drawn over the whole band and clipped to this section, so
+        // the band's sections together show it once, centred on the part in sight
+        // (not under the frozen columns, not scrolled away).
+        int left = rect.left(), right = rect.right();
+        for (int c : grid_->bandColumns(logical)) {
+            if (isSectionHidden(c)) continue;
+            left = qMin(left, sectionViewportPosition(c));
+            right = qMax(right, sectionViewportPosition(c) + sectionSize(c) - 1);
+        }
+        const bool underFrozen = grid_->frozenCount_ > 0 && parentWidget() == grid_->view_;
+        left = qMax(left, underFrozen ? grid_->view_->frozenWidth() : 0);
+        right = qMin(right, viewport()->width() - 1);
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = QRect(QPoint(left, rect.top()), QPoint(right, rect.top() + half - 1));
+        opt.section = logical;
+        opt.text = band;
+        opt.textAlignment = Qt::AlignCenter;
+        opt.position = QStyleOptionHeader::Middle; // with its separator at the right
+        p->save();
+        p->setClipRect(QRect(rect.left(), rect.top(), rect.width(), half));
+        style()->drawControl(QStyle::CE_Header, &opt, p, this);
+        p->restore();
+    }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        if (!onBand(e->position().toPoint())) QHeaderView::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (!onBand(e->position().toPoint())) QHeaderView::mouseReleaseEvent(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (!onBand(e->position().toPoint())) QHeaderView::mouseDoubleClickEvent(e);
+    }
+
+private:
+    bool onBand(const QPoint& pos) const {
+        if (!grid_->hasBands() || pos.y() >= height() / 2) return false;
+        const int section = logicalIndexAt(pos);
+        return section >= 0 && !grid_->columns().value(section).band.isEmpty();
+    }
     DBGrid* grid_;
 };
 
@@ -467,6 +539,11 @@ DBGrid::DBGrid(QWidget* parent)
         connect(model_, sig, this, [this] { ++modelChanging_; });
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { ++modelChanging_; });
     view_->setObjectName(QStringLiteral("view"));
+    view_->setHorizontalHeader(new BandHeader(this, view_));
+    // A band's caption moves within it while scrolling: the header is drawn anew.
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (hasBands()) view_->horizontalHeader()->viewport()->update();
+    });
     view_->setModel(model_);
     for (auto sig : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(model_, sig, this, [this] { --modelChanging_; });
@@ -604,6 +681,41 @@ void DBGrid::setColumnCaption(int column, const QString& caption) {
     const QSignalBlocker block(model_);
     model_->setColumns(cols);
     view_->horizontalHeader()->viewport()->update();
+}
+
+bool DBGrid::hasBands() const {
+    const QList<db::GridColumn> cols = columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (!cols[c].band.isEmpty() && !view_->isColumnHidden(c)) return true;
+    return false;
+}
+
+QList<int> DBGrid::bandColumns(int column) const {
+    const QList<db::GridColumn> cols = columns();
+    const QString band = cols.value(column).band;
+    if (band.isEmpty()) return {};
+    const QHeaderView* hh = view_->horizontalHeader();
+    const int at = hh->visualIndex(column);
+    // Hidden columns are passed over: the band is what stands side by side on screen.
+    int first = at, last = at;
+    for (int v = at - 1; v >= 0; --v) {
+        const int c = hh->logicalIndex(v);
+        if (view_->isColumnHidden(c)) continue;
+        if (cols[c].band != band) break;
+        first = v;
+    }
+    for (int v = at + 1; v < hh->count(); ++v) {
+        const int c = hh->logicalIndex(v);
+        if (view_->isColumnHidden(c)) continue;
+        if (cols[c].band != band) break;
+        last = v;
+    }
+    QList<int> out;
+    for (int v = first; v <= last; ++v) {
+        const int c = hh->logicalIndex(v);
+        if (c == column || !view_->isColumnHidden(c)) out << c;
+    }
+    return out;
 }
 
 void DBGrid::setReadOnly(bool on) {
@@ -803,12 +915,9 @@ QString DBGrid::footerOver(int column, const std::vector<int>* rows) const {
         return col.footerFormat.isEmpty() ? QString::number(count) : formatFooter(count, col.footerFormat);
     if (col.footer != db::FooterKind::Sum) return {};
     double sum = 0;
-    if (const db::Field* f = model_->fieldAt(column)) {
-        const int fi = f->index();
-        for (int i = 0; i < count; ++i) {
-            const QVariant v = ds->valueAt(rows ? (*rows)[size_t(i)] : i, fi);
-            if (!v.isNull() && v.isValid()) sum += v.toDouble(); // empty cells are left out
-        }
+    for (int i = 0; i < count; ++i) {
+        const QVariant v = model_->valueAt(rows ? (*rows)[size_t(i)] : i, column);
+        if (!v.isNull() && v.isValid()) sum += v.toDouble(); // empty cells are left out
     }
     return formatFooter(sum, col.footerFormat);
 }
@@ -837,6 +946,7 @@ void DBGrid::setFrozenColumns(int count) {
         frozen_->verticalHeader()->hide();
         frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         frozen_->verticalHeader()->setDefaultSectionSize(view_->verticalHeader()->defaultSectionSize());
+        frozen_->setHorizontalHeader(new BandHeader(this, frozen_));
         frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         frozen_->horizontalHeader()->setHighlightSections(false);
         frozen_->horizontalHeader()->setSectionsClickable(true);

@@ -17,6 +17,7 @@ class QTreeView;
 
 namespace grid {
 
+class BandHeader;
 class DBGrid;
 class FooterBar;
 class GridView;
@@ -92,9 +93,10 @@ private:
 };
 
 // The data grid of every list, editor, document and report window: a table view
-// over a data set (rows read in place, nothing copied) with column captions, widths,
-// display formats, hidden and frozen columns, sorting by a header click, a footer
-// row of sums and counts, in-cell editors, a tick column and row numbers.
+// over a data set (rows read in place, nothing copied) with column captions, bands
+// over several columns, widths, display formats, hidden and frozen columns, row
+// totals, sorting by a header click, a footer row of sums and counts, in-cell
+// editors, a tick column and row numbers.
 class DBGrid : public QWidget {
     Q_OBJECT
 public:
@@ -119,6 +121,13 @@ public:
     void setColumnWidthChars(int column, int chars);
     int columnWidthChars(int column) const;
     void setColumnCaption(int column, const QString& caption);
+    // Whether a shown column carries a band (GridColumn::band): the header then
+    // has two lines.
+    bool hasBands() const;
+    // The shown columns under the band of a column, in their on-screen order: the
+    // column itself and its shown neighbours with the same band. Empty when the
+    // column has none.
+    QList<int> bandColumns(int column) const;
 
     // --- Behaviour ----------------------------------------------------------
     void setReadOnly(bool on);
@@ -197,6 +206,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class BandHeader;
     friend class CellDelegate;
     friend class FooterBar;
     friend class GridView;

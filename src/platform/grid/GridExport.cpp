@@ -46,17 +46,43 @@ void exportToXlsx(const DBGrid& grid, const QString& fileName) {
 
     try {
         excel::Workbook book(tempName);
+        // With bands the titles take two rows: a band over its columns' captions, a
+        // column outside any band with its caption over both.
+        const bool banded = grid.hasBands();
+        const int top = banded ? 2 : 1;
         for (int i = 0; i < columns.size(); ++i) {
             const int c = columns[i];
-            book.writeText(0, i, model->headerData(c, Qt::Horizontal).toString(), true);
+            const QString caption = model->headerData(c, Qt::Horizontal).toString();
+            const QString band = config[c].band;
+            if (!banded) {
+                book.writeText(0, i, caption, true);
+            } else if (band.isEmpty()) {
+                book.mergeText(0, i, 1, i, caption, true);
+            } else {
+                book.writeText(1, i, caption, true);
+                if (i == 0 || config[columns[i - 1]].band != band) {
+                    int last = i;
+                    while (last + 1 < columns.size() && config[columns[last + 1]].band == band)
+                        ++last;
+                    book.mergeText(0, i, 0, last, band, true);
+                }
+            }
             book.setColumnWidth(i, qMax(8.0, grid.view()->columnWidth(c) / 7.0));
         }
         const int rows = ds && ds->isActive() ? ds->recordCount() : 0;
         for (int i = 0; i < columns.size(); ++i) {
             const int c = columns[i];
+            const db::GridColumn& col = config[c];
+            if (model->isRowSum(c)) {
+                for (int r = 0; r < rows; ++r) {
+                    const QVariant v = model->valueAt(r, c);
+                    if (v.isValid() && !v.isNull())
+                        book.writeNumber(top + r, i, v.toDouble(), numberFormat(col.displayFormat));
+                }
+                continue;
+            }
             const db::Field* f = model->fieldAt(c);
             if (!f) continue;
-            const db::GridColumn& col = config[c];
             const QString format =
                 numberFormat(col.displayFormat.isEmpty() ? f->displayFormat : col.displayFormat);
             const int fi = f->index();
@@ -67,7 +93,7 @@ void exportToXlsx(const DBGrid& grid, const QString& fileName) {
                 case db::FieldKind::Integer:
                 case db::FieldKind::Float:
                 case db::FieldKind::Decimal:
-                    book.writeNumber(r + 1, i, v.toDouble(), format);
+                    book.writeNumber(top + r, i, v.toDouble(), format);
                     break;
                 case db::FieldKind::DateTime: {
                     const QString shown = model->displayText(r, c);
@@ -75,22 +101,22 @@ void exportToXlsx(const DBGrid& grid, const QString& fileName) {
                         db::Field::format(v, f->kind(), QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                         QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                     if (dt.isValid())
-                        book.writeDateTime(r + 1, i, dt, dateFormat(dt));
+                        book.writeDateTime(top + r, i, dt, dateFormat(dt));
                     else
-                        book.writeText(r + 1, i, shown);
+                        book.writeText(top + r, i, shown);
                     break;
                 }
                 case db::FieldKind::Boolean:
-                    book.writeText(r + 1, i,
+                    book.writeText(top + r, i,
                                    v.toLongLong() != 0 ? QStringLiteral("是") : QStringLiteral("否"));
                     break;
                 default:
                     // Computed columns carry no declared type: numbers stay numbers.
                     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
                         v.typeId() == QMetaType::Int)
-                        book.writeNumber(r + 1, i, v.toDouble(), format);
+                        book.writeNumber(top + r, i, v.toDouble(), format);
                     else
-                        book.writeText(r + 1, i, model->displayText(r, c));
+                        book.writeText(top + r, i, model->displayText(r, c));
                     break;
                 }
             }

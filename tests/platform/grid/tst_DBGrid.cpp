@@ -1,5 +1,8 @@
+#include "common/Xlsx.h"
 #include "db/Connection.h"
+#include "db/MemDataSet.h"
 #include "grid/DBGrid.h"
+#include "grid/GridExport.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -38,6 +41,49 @@ QList<GridColumn> lineColumns() {
         {.field = "fMoney", .caption = "金额", .displayFormat = "0.0000", .footer = FooterKind::Sum},
         {.field = "fDate", .caption = "日期"},
     };
+}
+
+// Two months of a twelve-month table in memory: a name, then the quantity and
+// amount of each month.
+std::unique_ptr<MemDataSet> monthTable() {
+    auto t = std::make_unique<MemDataSet>();
+    t->addField(QStringLiteral("Fname"), FieldKind::String, 100);
+    for (const char* f : {"n1", "m1", "n2", "m2"})
+        t->addField(QString::fromLatin1(f), FieldKind::Float);
+    t->open();
+    const QList<QVariantList> rows = {{"A", 1, 10, QVariant(), QVariant()},
+                                      {"B", QVariant(), QVariant(), QVariant(), QVariant()},
+                                      {"C", 2, 2.5, 1, 0.25}};
+    for (const QVariantList& row : rows) {
+        t->append();
+        for (int i = 0; i < row.size(); ++i)
+            t->field(i)->setValue(row[i]);
+        t->post();
+    }
+    return t;
+}
+
+// The months under bands, and a row total of the amounts.
+QList<GridColumn> monthColumns() {
+    QList<GridColumn> cols = {{.field = "Fname", .caption = "名称", .footer = FooterKind::Count}};
+    for (int m = 1; m <= 2; ++m) {
+        const QString band = QStringLiteral("%1月份").arg(m);
+        cols << GridColumn{.field = QStringLiteral("n%1").arg(m),
+                           .caption = "数量",
+                           .footer = FooterKind::Sum,
+                           .band = band}
+             << GridColumn{.field = QStringLiteral("m%1").arg(m),
+                           .caption = "金额",
+                           .footer = FooterKind::Sum,
+                           .band = band};
+    }
+    cols << GridColumn{.field = "total",
+                       .caption = "合计",
+                       .displayFormat = "0.00",
+                       .footer = FooterKind::Sum,
+                       .footerFormat = "0.00",
+                       .rowSum = {"m1", "m2"}};
+    return cols;
 }
 
 } // namespace
@@ -355,6 +401,99 @@ private Q_SLOTS:
         auto* frozen = g.findChild<QTableView*>(QStringLiteral("frozenView"));
         QVERIFY(g.view()->verticalHeader()->width() > 0);
         QCOMPARE(frozen->x(), g.view()->frameWidth() + g.view()->verticalHeader()->width());
+    }
+
+    // A row total adds the filled cells of its row and stays empty when none is;
+    // it follows edits, and its footer adds the totals.
+    void rowTotalsLeaveEmptyCellsOut() {
+        auto t = monthTable();
+        DBGrid g;
+        g.setDataSet(t.get());
+        g.setColumns(monthColumns());
+        const int total = g.columnOf(QStringLiteral("total"));
+        QCOMPARE(total, 5);
+        QCOMPARE(g.model()->displayText(0, total), QStringLiteral("10.00"));
+        QCOMPARE(g.model()->displayText(1, total), QString());
+        QCOMPARE(g.model()->displayText(2, total), QStringLiteral("2.75"));
+        QVERIFY(!(g.model()->flags(g.model()->index(0, total)) & Qt::ItemIsEditable));
+        QCOMPARE(g.footerText(QStringLiteral("m1")), QStringLiteral("12.5"));
+        QCOMPARE(g.footerText(QStringLiteral("m2")), QStringLiteral("0.25"));
+        QCOMPARE(g.footerText(total), QStringLiteral("12.75"));
+
+        t->moveTo(1);
+        t->edit();
+        t->fieldByName(QStringLiteral("m2"))->setValue(1);
+        t->post();
+        QCOMPARE(g.model()->displayText(1, total), QStringLiteral("1.00"));
+        QCOMPARE(g.footerText(total), QStringLiteral("13.75"));
+    }
+
+    // Neighbouring columns with the same band stand under one caption; the header
+    // takes a second line for it, in the frozen columns too, and a click on a band
+    // does not sort.
+    void bandsSpanTheirNeighbours() {
+        auto t = monthTable();
+        DBGrid plain;
+        plain.setDataSet(t.get());
+        QList<GridColumn> unbanded = monthColumns();
+        for (GridColumn& c : unbanded)
+            c.band.clear();
+        plain.setColumns(unbanded);
+        DBGrid g;
+        g.setDataSet(t.get());
+        g.setColumns(monthColumns());
+        g.setFrozenColumns(1);
+        g.resize(600, 300);
+        g.show();
+        QVERIFY(g.hasBands() && !plain.hasBands());
+        QCOMPARE(g.bandColumns(1), (QList<int>{1, 2}));
+        QCOMPARE(g.bandColumns(4), (QList<int>{3, 4}));
+        QVERIFY(g.bandColumns(0).isEmpty() && g.bandColumns(5).isEmpty());
+        QHeaderView* hh = g.view()->horizontalHeader();
+        QCOMPARE(hh->sizeHint().height(), 2 * plain.view()->horizontalHeader()->sizeHint().height());
+        auto* frozen = g.findChild<QTableView*>(QStringLiteral("frozenView"));
+        QCoreApplication::processEvents();
+        QCOMPARE(frozen->horizontalHeader()->height(), hh->height());
+
+        g.setColumnVisible(QStringLiteral("m1"), false);
+        QCOMPARE(g.bandColumns(1), QList<int>{1});
+        g.setColumnVisible(QStringLiteral("m1"), true);
+        // The same caption apart is another band.
+        QList<GridColumn> apart = monthColumns();
+        apart.move(2, 4);
+        g.setColumns(apart);
+        QCOMPARE(g.bandColumns(1), QList<int>{1});
+        QCOMPARE(g.bandColumns(2), (QList<int>{2, 3}));
+
+        g.setColumns(monthColumns());
+        QCoreApplication::processEvents();
+        const int x = hh->sectionViewportPosition(1) + 5;
+        QTest::mouseClick(hh->viewport(), Qt::LeftButton, {}, QPoint(x, hh->height() / 4));
+        QVERIFY(t->sortField().isEmpty());
+        QTest::mouseClick(hh->viewport(), Qt::LeftButton, {}, QPoint(x, hh->height() * 3 / 4));
+        QCOMPARE(t->sortField(), QStringLiteral("n1"));
+    }
+
+    // The export writes the bands over their columns' captions, the captions of the
+    // other columns over both title rows, and the row totals as numbers.
+    void exportWritesBandsAndTotals() {
+        auto t = monthTable();
+        DBGrid g;
+        g.setDataSet(t.get());
+        g.setColumns(monthColumns());
+        const QString file = dir.filePath(QStringLiteral("months.xlsx"));
+        grid::exportToXlsx(g, file);
+        const QList<QStringList> rows = xlsxRows(file);
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows[0], (QStringList{"名称", "1月份", "2月份", "合计"}));
+        QCOMPARE(rows[1], (QStringList{"数量", "金额", "数量", "金额"}));
+        QCOMPARE(rows[2], (QStringList{"A", "#1", "#10", "#10"}));
+        QCOMPARE(rows[3], QStringList{"B"});
+        QCOMPARE(rows[4], (QStringList{"C", "#2", "#2.5", "#1", "#0.25", "#2.75"}));
+        const QString sheet = xlsxPart(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+        for (const char* merged : {"A1:A2", "B1:C1", "D1:E1", "F1:F2"})
+            QVERIFY2(sheet.contains(QStringLiteral("<mergeCell ref=\"%1\"/>").arg(QLatin1String(merged))),
+                     merged);
     }
 
     void focusedRowColours() {
