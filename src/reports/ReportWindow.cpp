@@ -31,7 +31,6 @@
 
 namespace {
 
-const char* const kCustomers = "select fcode,fname from tcustomer order by fname";
 const char* const kProducts = "select * from view_cpinfo  order by fname";
 const char* const kSellers = "Select fcode,fname from tseller order by fcode";
 const char* const kVehicles = "Select * from trefcode where domain_no='送货车号' order by tag";
@@ -121,18 +120,18 @@ db::Connection* ReportWindow::ResultConnection() const {
 
 // --- Filter panel ---------------------------------------------------------------------------------
 
-db::DataSet* ReportWindow::list(const char* name, db::Connection* c, const char* sql) {
+db::DataSet* ReportWindow::list(const char* name, db::Connection* c, const QString& sql) {
     auto* ds = new db::DataSet(c, this);
     ds->setObjectName(QString::fromLatin1(name));
-    ds->setSql(QString::fromUtf8(sql));
+    ds->setSql(sql);
     ds->setReadOnly(true);
     return ds;
 }
 
-grid::LookupCombo* ReportWindow::lookup(const char* name, db::DataSet* list, const QString& key,
+grid::LookupCombo* ReportWindow::lookup(const QString& name, db::DataSet* list, const QString& key,
                                         const QList<db::LookupColumn>& columns) {
     auto* box = new grid::LookupCombo(list, key, columns, Panel2);
-    box->setObjectName(QString::fromLatin1(name));
+    box->setObjectName(name);
     box->setMinimumWidth(140);
     return box;
 }
@@ -191,17 +190,19 @@ void ReportWindow::buildFilterPanel() {
         addRow(QStringLiteral("日期:"), dt1, to);
     }
     if (f & ReportFilter::Customer) {
-        qgys = list("qgys", DM->ADOCon, kCustomers);
-        dblk1 = lookup("dblk1", qgys, QStringLiteral("fname"),
+        qgys = list("qgys", DM->ADOCon, setup_.customerList);
+        dblk1 = lookup(setup_.customerBox, qgys, QStringLiteral("fname"),
                        {{QStringLiteral("fname"), QStringLiteral("名称"), 24}});
         addRow(QStringLiteral("客户:"), dblk1);
-        connect(dblk1, &QComboBox::editTextChanged, this, [this] { dblk1Change(); });
-        connect(dblk1, &grid::LookupCombo::closedUp, this, [this] { dblk1Change(); });
-        connect(dblk1, &grid::LookupCombo::doubleClicked, this, [this] { dblk1DblClick(); });
+        if (setup_.customerPicker) {
+            connect(dblk1, &QComboBox::editTextChanged, this, [this] { dblk1Change(); });
+            connect(dblk1, &grid::LookupCombo::closedUp, this, [this] { dblk1Change(); });
+            connect(dblk1, &grid::LookupCombo::doubleClicked, this, [this] { dblk1DblClick(); });
+        }
     }
     if (f & ReportFilter::Product) {
-        qcpmc = list("qcpmc", dmClient->adocnClient, kProducts);
-        dblk2 = lookup("dblk2", qcpmc, QStringLiteral("fname"), setup_.productList);
+        qcpmc = list("qcpmc", dmClient->adocnClient, QString::fromUtf8(kProducts));
+        dblk2 = lookup(QStringLiteral("dblk2"), qcpmc, QStringLiteral("fname"), setup_.productList);
         Edit1 = edit("Edit1");
         Edit1->setReadOnly(true);
         addRow(QStringLiteral("品名:"), dblk2, Edit1);
@@ -212,8 +213,8 @@ void ReportWindow::buildFilterPanel() {
         connect(dblk2, &grid::LookupCombo::doubleClicked, this, [this] { dblk2DblClick(); });
     }
     if (f & ReportFilter::Salesman) {
-        Qseller = list("Qseller", dmClient->adocnClient, kSellers);
-        DBLK_SELLER = lookup("DBLK_SELLER", Qseller, QStringLiteral("fcode"),
+        Qseller = list("Qseller", dmClient->adocnClient, QString::fromUtf8(kSellers));
+        DBLK_SELLER = lookup(QStringLiteral("DBLK_SELLER"), Qseller, QStringLiteral("fcode"),
                              {{QStringLiteral("fcode"), QStringLiteral("编号"), 8},
                               {QStringLiteral("fname"), QStringLiteral("姓名"), 12}});
         Edit3 = edit("Edit3");
@@ -222,8 +223,8 @@ void ReportWindow::buildFilterPanel() {
         connect(DBLK_SELLER, &grid::LookupCombo::closedUp, this, [this] { DBLK_SELLERChange(); });
     }
     if (f & ReportFilter::Vehicle) {
-        QSHCH = list("QSHCH", dmClient->adocnClient, kVehicles);
-        dblk_ch = lookup("dblk_ch", QSHCH, QStringLiteral("low_value"),
+        QSHCH = list("QSHCH", dmClient->adocnClient, QString::fromUtf8(kVehicles));
+        dblk_ch = lookup(QStringLiteral("dblk_ch"), QSHCH, QStringLiteral("low_value"),
                          {{QStringLiteral("low_value"), setup_.vehicleTitle, 14}});
         addRow(QStringLiteral("送货车号："), dblk_ch);
     }

@@ -61,6 +61,11 @@ struct ReportSetup {
     // The message when "查询" finds the customer box empty; empty when the
     // customer may be left out.
     QString customerRequired;
+    // The customer box: its name, its list (fcode and fname), and whether a
+    // double-click opens the customer picker and its hint shows the customer's code.
+    QString customerBox = QStringLiteral("dblk1");
+    QString customerList = QStringLiteral("select fcode,fname from tcustomer order by fname");
+    bool customerPicker = true;
     QString orderNumberLabel = QStringLiteral("订单号：");
     QString voidedCaption = QStringLiteral("不显示作废单据");
     // The product list's columns as the drop-down shows them.
@@ -120,7 +125,7 @@ public:
     QFrame* Panel2;
     QDateEdit* dt1 = nullptr;
     QDateEdit* dt2 = nullptr;
-    grid::LookupCombo* dblk1 = nullptr; // customer name; its hint holds the code
+    grid::LookupCombo* dblk1 = nullptr; // customer name; its hint holds the code (setup's customerBox)
     grid::LookupCombo* dblk2 = nullptr; // product name
     QLineEdit* Edit1 = nullptr;         // product code, shown only
     QLineEdit* Edit2 = nullptr;         // product model
@@ -167,9 +172,9 @@ protected:
 private:
     void buildFilterPanel();
     void addRow(const QString& label, QWidget* control, QWidget* beside = nullptr);
-    grid::LookupCombo* lookup(const char* name, db::DataSet* list, const QString& key,
+    grid::LookupCombo* lookup(const QString& name, db::DataSet* list, const QString& key,
                               const QList<db::LookupColumn>& columns);
-    db::DataSet* list(const char* name, db::Connection* c, const char* sql);
+    db::DataSet* list(const char* name, db::Connection* c, const QString& sql);
     QLineEdit* edit(const char* name);
     QDateEdit* dateEdit(const char* name);
     // Moves a look-up list to the row whose key equals the box's text; false when
