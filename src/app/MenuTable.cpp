@@ -23,6 +23,7 @@
 #include "masterdata/basewlgs.h"
 #include "masterdata/bmsz_form.h"
 #include "masterdata/khbj_form.h"
+#include "reports/ULLFX.h"
 #include "reports/dzdfrm.h"
 #include "reports/fhmx.h"
 #include "reports/hzbbcpmc.h"
@@ -81,7 +82,7 @@ std::vector<MenuItemDef> buildItems() {
         {G::Reports, "送货明细表", "N26", K::Single, "fhmxform", form(fhmxform)},
         {G::Reports, "客户对帐单", "N15", K::Single, "frmdzd", form(frmdzd)},
         {G::Reports, "客户对帐单2", "N21", K::Single, "frmyjd", form(frmyjd)},
-        {G::Reports, "利润分析", "N1", K::Single, "FRMLLFX", {}},
+        {G::Reports, "利润分析", "N1", K::Single, "FRMLLFX", form(FRMLLFX)},
         {G::Reports, "汇总表(按货品)", "N18", K::Single, "frmhzbb_cpmc", form(frmhzbb_cpmc)},
         {G::Reports, "汇总表(按客户)", "N19", K::Single, "frmhzbb_khmc", form(frmhzbb_khmc)},
         {G::Reports, "汇总表(按业务员)", "N29", K::Single, "frmhzbb_ywymc", form(frmhzbb_ywymc)},

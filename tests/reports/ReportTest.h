@@ -15,11 +15,12 @@
 #include <QStringList>
 #include <memory>
 
-// A fresh database with the report notes of tests/fixtures/reports_notes.sql; today
+// A fresh database with the report notes of a fixture under tests/fixtures; today
 // is 15 March 2024 and the operator holds the price right.
-inline std::unique_ptr<ProgramFixture> reportsFixture() {
+inline std::unique_ptr<ProgramFixture>
+reportsFixture(const QString& notes = QStringLiteral("reports_notes")) {
     auto fx = std::make_unique<ProgramFixture>();
-    loadFixture(*DM->ADOCon, QStringLiteral("reports_notes"));
+    loadFixture(*DM->ADOCon, notes);
     sysclock::setFixedNow(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
     CurrentOperatorName = QStringLiteral("系统管理员");
     PriceRightFlag = QStringLiteral("A");

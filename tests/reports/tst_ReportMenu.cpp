@@ -81,6 +81,12 @@ private Q_SLOTS:
         QTest::newRow("vehicle summary") << "汇总表(按送货车号)"
                                          << "frmhzbb_shchmc"
                                          << "送货汇总(按车号)" << false << notes.arg("fShch");
+        QTest::newRow("profit analysis")
+            << "利润分析"
+            << "FRMLLFX"
+            << "利润分析" << false
+            << "select count(*) from tsellout where date(fDate) between :a and :b and fCancelFlag = 0"
+               " and fkhmc is not null";
     }
     void menuOpensAWindowThatAnswers() {
         QFETCH(QString, caption);

@@ -4,6 +4,7 @@
 
 #include "app/MenuTable.h"
 #include "report/Report.h"
+#include "reports/ULLFX.h"
 #include "reports/dzdfrm.h"
 #include "reports/yjdfrm.h"
 
@@ -119,14 +120,20 @@ private Q_SLOTS:
         check(file, w->qrkmx, texts);
     }
 
+    void profit() {
+        fx.reset(); // the notes with costs and freight instead
+        fx = reportsFixture(QStringLiteral("reports_money"));
+        TFRMLLFX llfx;
+        llfx.show();
+        llfx.ToolButton6->click();
+        check(QStringLiteral("LLFX.rmf"), llfx.qrkmx,
+              {"XS103", "东方商行", "2024-03-15", "350.00", "368.00"});
+    }
+
     void othersOverTheirColumns_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("profit")
-            << "LLFX.rmf"
-            << "select *, fje - fcost - FfreightMoney as FLL from view_djll_fx order by fDate"
-            << QStringList{"XS006", "华联超市"};
         QTest::newRow("annual products")
             << "hzbbnd_cp.rmf" << annualSql("fcode as Fcode, fname as Fname, fspec, fcolor, funits")
             << QStringList{"P1", "螺丝", "3月份"};
