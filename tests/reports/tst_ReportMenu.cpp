@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 class TestReportMenu : public QObject {
@@ -87,6 +88,12 @@ private Q_SLOTS:
             << "利润分析" << false
             << "select count(*) from tsellout where date(fDate) between :a and :b and fCancelFlag = 0"
                " and fkhmc is not null";
+        QTest::newRow("receipt details")
+            << "收款明细表"
+            << "skmxform"
+            << "收款明细" << false
+            << "select count(*) from view_skmx where date(fDate) between :a and :b and fName is not null"
+               " and fPayMode is not null";
     }
     void menuOpensAWindowThatAnswers() {
         QFETCH(QString, caption);
@@ -131,6 +138,18 @@ private Q_SLOTS:
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.isNull() && !item->window.current());
+    }
+
+    // Opening a window from the menu hides the main window's tool bar; closing the
+    // receipt details shows it again.
+    void receiptDetailsShowTheToolBarWhenClosed() {
+        const MenuItemDef* item = menuItemByCaption(QStringLiteral("收款明细表"));
+        main->CoolBar1->show();
+        main->runMenuItem(*item);
+        QVERIFY(main->CoolBar1->isHidden());
+        QPointer<QWidget> w = item->window.current();
+        w->close();
+        QVERIFY(!main->CoolBar1->isHidden());
     }
 };
 
