@@ -30,6 +30,7 @@
 #include "reports/hzbbkhmc.h"
 #include "reports/hzbbshchmc.h"
 #include "reports/hzbbywymc.h"
+#include "reports/khye.h"
 #include "reports/skmx.h"
 #include "reports/yjdfrm.h"
 
@@ -91,7 +92,7 @@ std::vector<MenuItemDef> buildItems() {
         {G::Reports, "年度汇总(按货品)", "N31", K::Single, "frmhzbb_ndtjcpmc", {}},
         {G::Reports, "年度汇总(按客户)", "N32", K::Single, "frmhzbb_ndtjkhmc", {}},
         {G::Reports, "年度汇总(按业务员)", "N33", K::Single, "frmhzbb_ndtjywymc", {}},
-        {G::Reports, "应收款汇总表", "N4", K::Single, "khyeform", {}},
+        {G::Reports, "应收款汇总表", "N4", K::Single, "khyeform", form(khyeform)},
         {G::Reports, "收款明细表", "N5", K::Single, "skmxform", form(skmxform)},
 
         {G::Help, "帮助主题", "N38", K::Own, {}, {}},

@@ -88,6 +88,11 @@ private Q_SLOTS:
             << "利润分析" << false
             << "select count(*) from tsellout where date(fDate) between :a and :b and fCancelFlag = 0"
                " and fkhmc is not null";
+        QTest::newRow("receivables summary")
+            << "应收款汇总表"
+            << "khyeform"
+            << "应收款汇总" << false
+            << "select count(*) from (select distinct fName, fRemain from tCustomer where trim(fName) <> '')";
         QTest::newRow("receipt details")
             << "收款明细表"
             << "skmxform"

@@ -1,0 +1,156 @@
+// The receivables summary: each customer's balance rolled forward over a period.
+#include "reports/ReportTest.h"
+
+#include "reports/khye.h"
+
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+#include <QToolButton>
+#include <thread>
+
+namespace {
+
+const QStringList kRowFields{QStringLiteral("fname"), QStringLiteral("fqcje"), QStringLiteral("fbqfs"),
+                             QStringLiteral("fbqsk"), QStringLiteral("fqmje")};
+// Name:opening:delivered:received:closing of March, by name.
+const QStringList kMarch{"东方商行:50:30:120:-40", "北门商店:0:0:0:0",      "华联超市:200:1035:150:1085",
+                         "华联超市二店:0:50:8:42", "西城五金:90:40:17:113", "西城五金:100:40:17:123"};
+
+} // namespace
+
+class TestKhye : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProgramFixture> fx;
+    QPointer<Tkhyeform> w;
+
+    void open() {
+        w = new Tkhyeform;
+        khyeform = w;
+        w->show();
+    }
+    void run(const QString& customer, const QDate& from, const QDate& to) {
+        w->dblk1->setEditText(customer);
+        w->dt1->setDate(from);
+        w->dt2->setDate(to);
+        w->ToolButton6->click();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { dialogs::testing::enable(); }
+    void init() { fx = reportsFixture(QStringLiteral("reports_money")); }
+    void cleanup() {
+        delete w;
+        fx.reset();
+    }
+
+    void balances_data() {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("every customer over March") << "" << QDate(2024, 3, 1) << QDate(2024, 3, 31) << kMarch;
+        QTest::newRow("names beginning with the text")
+            << " 西城 " << QDate(2024, 3, 1) << QDate(2024, 3, 31) << kMarch.mid(4);
+        QTest::newRow("a period that starts after it ends: balances at its first day")
+            << "华联超市" << QDate(2024, 3, 20) << QDate(2024, 3, 10)
+            << QStringList{"华联超市:1080:0:0:1080", "华联超市二店:42:0:0:42"};
+        QTest::newRow("every customer, a period that starts after it ends")
+            << "" << QDate(2024, 3, 20) << QDate(2024, 3, 10)
+            << QStringList{"东方商行:-20:0:0:-20",   "北门商店:0:0:0:0",     "华联超市:1080:0:0:1080",
+                           "华联超市二店:42:0:0:42", "西城五金:118:0:0:118", "西城五金:128:0:0:128"};
+        QTest::newRow("no such customer")
+            << "无此客户" << QDate(2024, 3, 1) << QDate(2024, 3, 31) << QStringList{};
+    }
+    void balances() {
+        QFETCH(QString, customer);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QStringList, rows);
+        open();
+        QVERIFY(w->findChild<grid::LookupCombo*>(QStringLiteral("dblk_kh")));
+        run(customer, from, to);
+        QCOMPARE(resultRows(w->qrkmx, kRowFields), rows);
+        QVERIFY(dialogs::testing::texts().isEmpty()); // not even for no rows
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from bill_ysk_tmp")), rows.size());
+    }
+
+    void footers() {
+        open();
+        run({}, {2024, 3, 1}, {2024, 3, 31});
+        const grid::DBGrid* g = w->dxDBGrid1;
+        QCOMPARE(g->footerText(QStringLiteral("fqcje")), QStringLiteral("440.00"));
+        QCOMPARE(g->footerText(QStringLiteral("fbqfs")), QStringLiteral("1195.00"));
+        QCOMPARE(g->footerText(QStringLiteral("fbqsk")), QStringLiteral("312.00"));
+        QCOMPARE(g->footerText(QStringLiteral("fqmje")), QStringLiteral("1323.00"));
+    }
+
+    // The bar steps once per customer row while visible, and is hidden after the run.
+    void progressBar() {
+        open();
+        QVERIFY(w->pb1->isHidden());
+        QList<int> seen;
+        connect(w->pb1, &QProgressBar::valueChanged, this, [&](int v) {
+            if (w->pb1->isVisible()) seen << v;
+        });
+        run({}, {2024, 3, 1}, {2024, 3, 31});
+        QCOMPARE(seen, (QList<int>{1, 2, 3, 4, 5, 6}));
+        QVERIFY(w->pb1->isHidden());
+    }
+
+    // A failed run keeps the rows of the last one in the table, shows the error and
+    // hides the bar again.
+    void failedRunChangesNothing() {
+        open();
+        run({}, {2024, 3, 1}, {2024, 3, 31});
+        fx->db().execute(
+            QStringLiteral("create trigger refuse before insert on bill_ysk_tmp"
+                           " when new.fname = '西城五金' begin select raise(abort, '拒绝写入'); end"));
+        run({}, {2024, 2, 1}, {2024, 2, 29});
+        QCOMPARE(dialogs::testing::texts().size(), 1);
+        QVERIFY(dialogs::testing::texts().first().contains(QStringLiteral("拒绝写入")));
+        QVERIFY(w->pb1->isHidden());
+        QVERIFY(!w->qrkmx->isActive());
+        db::DataSet table(DM->ADOCon);
+        table.setSql(QStringLiteral("select * from bill_ysk_tmp order by fname, id"));
+        table.open();
+        QCOMPARE(resultRows(&table, kRowFields), kMarch);
+    }
+
+    // Two runs at once on two connections each show their own rows, never the
+    // other's or a half-written table.
+    void concurrentRunsKeepTheirRows() {
+        open();
+        const QStringList west = kMarch.mid(4);
+        const QStringList hualian{"华联超市:1080:0:0:1080", "华联超市二店:42:0:0:42"};
+        constexpr int kRuns = 40;
+        QStringList otherFailures;
+        std::thread other([&] {
+            try {
+                db::Connection c;
+                c.open(DM->ADOCon->fileName(), DM->ADOCon->password());
+                db::DataSet rows(&c);
+                for (int i = 0; i < kRuns; ++i) {
+                    receivables::RollForward(c, QStringLiteral("西城"), {2024, 3, 1}, {2024, 3, 31}, rows);
+                    if (resultRows(&rows, kRowFields) != west)
+                        otherFailures << resultRows(&rows, kRowFields).join(QLatin1Char('|'));
+                }
+            } catch (const std::exception& e) {
+                otherFailures << QString::fromUtf8(e.what());
+            }
+        });
+        QStringList ownFailures;
+        for (int i = 0; i < kRuns; ++i) {
+            run(QStringLiteral("华联超市"), {2024, 3, 20}, {2024, 3, 10});
+            if (resultRows(w->qrkmx, kRowFields) != hualian)
+                ownFailures << resultRows(w->qrkmx, kRowFields).join(QLatin1Char('|'));
+        }
+        other.join();
+        QVERIFY2(ownFailures.isEmpty(), qPrintable(ownFailures.join(QLatin1Char('\n'))));
+        QVERIFY2(otherFailures.isEmpty(), qPrintable(otherFailures.join(QLatin1Char('\n'))));
+        QVERIFY(dialogs::testing::texts().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestKhye)
+#include "tst_khye.moc"
