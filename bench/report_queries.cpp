@@ -16,12 +16,15 @@
 #include "mkdb/Schema.h"
 #include "reports/AnnualSummary.h"
 #include "reports/ReportWindow.h"
+#include "reports/ULLFX.h"
 #include "reports/dzdfrm.h"
 #include "reports/fhmx.h"
 #include "reports/hzbbcpmc.h"
 #include "reports/hzbbkhmc.h"
 #include "reports/hzbbshchmc.h"
 #include "reports/hzbbywymc.h"
+#include "reports/khye.h"
+#include "reports/skmx.h"
 #include "reports/yjdfrm.h"
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"
@@ -59,12 +62,6 @@ double median(std::vector<double> v) {
 double heapMb() {
     return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
-
-struct ReportCase {
-    const char* name;
-    std::function<ReportWindow*()> create;
-    bool needsCustomer;
-};
 
 struct Period {
     const char* name;
@@ -184,6 +181,37 @@ bool benchAnnual(db::Connection& c, int year) {
     return ok;
 }
 
+struct ReportCase {
+    const char* name;
+    std::function<ReportWindow*()> create;
+    bool needsCustomer;
+    // Other statements that give the window's rows; the fastest of them and the
+    // window's own, stepped bare, is the yardstick.
+    std::function<std::vector<Statement>(const Period&)> others = {};
+    // The result is a work table that the run fills: only the others give its rows.
+    bool workTable = false;
+};
+
+// The period as an index range, for the statements written here.
+db::Params periodParams(const Period& p) {
+    return {{"from", p.from.toString(Qt::ISODate)}, {"after", p.to.addDays(1).toString(Qt::ISODate)}};
+}
+
+// The profit view as it stands: a probe of the lines per sum, and each sum again in the profit.
+std::vector<Statement> profitThroughTheView(const Period& p) {
+    return {{QStringLiteral("select fNO, fkhmc, fDate, FfreightMoney, fje, fcost, fje - fcost - FfreightMoney"
+                            " as FLL, \"tSellOut.fID\" from view_djll_fx where fkhmc is not null and"
+                            " fDate >= :from and fDate < :after and fCancelFlag = 0 order by fDate"),
+             periodParams(p)}};
+}
+
+// The balances as the window computes them, and with every customer's deliveries
+// found through the name index; over every customer.
+std::vector<Statement> balances(const Period& p) {
+    const db::Params params = receivables::BalancesParams({}, p.from, p.to);
+    return {{receivables::BalancesSql(true), params}, {receivables::BalancesSql(false), params}};
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -234,6 +262,9 @@ int main(int argc, char* argv[]) {
             {"Tfrmhzbb_khmc (customer summary)", [] { return new Tfrmhzbb_khmc; }, false},
             {"Tfrmhzbb_ywymc (salesman summary)", [] { return new Tfrmhzbb_ywymc; }, false},
             {"Tfrmhzbb_shchmc (vehicle summary)", [] { return new Tfrmhzbb_shchmc; }, false},
+            {"TFRMLLFX (profit analysis)", [] { return new TFRMLLFX; }, false, profitThroughTheView},
+            {"Tkhyeform (receivables)", [] { return new Tkhyeform; }, false, balances, true},
+            {"Tskmxform (receipt details)", [] { return new Tskmxform; }, false},
         };
 
         std::printf("period %d; statements of %s\n", year, qPrintable(customer));
@@ -261,8 +292,21 @@ int main(int argc, char* argv[]) {
                     w->ToolButton6Click();
                     layer.push_back(t.nsecsElapsed() / 1e6);
                     rows = w->qrkmx->recordCount();
-                    engine.push_back(stepBare(w->qrkmx->connection()->handle(), w->qrkmx->sql(),
-                                              w->qrkmx->params(), bareRows));
+                    std::vector<Statement> bare;
+                    if (!r.workTable) bare.push_back({w->qrkmx->sql(), w->qrkmx->params()});
+                    if (r.others)
+                        for (const Statement& other : r.others(p))
+                            bare.push_back(other);
+                    double best = 0;
+                    for (size_t b = 0; b < bare.size(); ++b) {
+                        qint64 n = 0;
+                        const double ms =
+                            stepBare(w->qrkmx->connection()->handle(), bare[b].sql, bare[b].params, n);
+                        if (b == 0) bareRows = n;
+                        if (n != bareRows) throw db::Error(QStringLiteral("the bare statements disagree"));
+                        if (b == 0 || ms < best) best = ms;
+                    }
+                    engine.push_back(best);
                 }
                 if (rows != bareRows) throw db::Error(QStringLiteral("the two reads disagree"));
                 const double ratio = median(layer) / median(engine);

@@ -76,16 +76,23 @@ ReportSetup makeSetup() {
 
 } // namespace
 
+QString receivables::BalancesSql(bool everyCustomer) {
+    return QString::fromUtf8(kBalances).arg(
+        QString::fromUtf8(everyCustomer ? kDeliveredToAll : kDeliveredToNames));
+}
+
+db::Params receivables::BalancesParams(const QString& customer, const QDate& from, const QDate& to) {
+    const QString day = QStringLiteral("yyyy-MM-dd");
+    return {{QStringLiteral("prefix"), customer.trimmed() + QLatin1Char('%')},
+            {QStringLiteral("from"), from.toString(day)},
+            {QStringLiteral("after"), to.addDays(1).toString(day)}};
+}
+
 void receivables::RollForward(db::Connection& c, const QString& customer, const QDate& from, const QDate& to,
                               db::DataSet& rows, const std::function<void()>& step) {
     rows.close();
-    const QString day = QStringLiteral("yyyy-MM-dd");
-    const QString named = customer.trimmed();
-    const QString sql = QString::fromUtf8(kBalances).arg(
-        QString::fromUtf8(named.isEmpty() ? kDeliveredToAll : kDeliveredToNames));
-    const db::ResultSet balances = c.select(sql, {{QStringLiteral("prefix"), named + QLatin1Char('%')},
-                                                  {QStringLiteral("from"), from.toString(day)},
-                                                  {QStringLiteral("after"), to.addDays(1).toString(day)}});
+    const db::ResultSet balances =
+        c.select(BalancesSql(customer.trimmed().isEmpty()), BalancesParams(customer, from, to));
     documents::SaveTransaction t(&c);
     try {
         t.begin();

@@ -19,6 +19,12 @@ namespace receivables {
 void RollForward(db::Connection& c, const QString& customer, const QDate& from, const QDate& to,
                  db::DataSet& rows, const std::function<void()>& step = {});
 
+// The statement of a run's balances: every customer's deliveries summed in one pass
+// over the notes, or the named customers' found through the name index; and its
+// parameters.
+QString BalancesSql(bool everyCustomer);
+db::Params BalancesParams(const QString& customer, const QDate& from, const QDate& to);
+
 } // namespace receivables
 
 // "应收款汇总": each customer's balance at the start of a period, his deliveries

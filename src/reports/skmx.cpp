@@ -9,7 +9,9 @@ Tskmxform* skmxform = nullptr;
 
 namespace {
 
-const char* const kSelect = "select * from view_skmx";
+// The shown columns only.
+const char* const kSelect =
+    "select fNO, fName, fDate, fPayMode, fPaySource, fSum, fMaker, fRemarks from view_skmx";
 const char* const kOrder = "order by fname, fdate";
 const char* const kCustomers = "select fcode,fname from tcustomer where trim(fname) <> '' order by fname";
 
