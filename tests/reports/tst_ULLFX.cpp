@@ -1,6 +1,7 @@
 // The profit analysis: one row per note with its profit, the footers, and the print.
 #include "reports/ReportTest.h"
 
+#include "documents/QueryCustomerOut.h"
 #include "report/PreviewWindow.h"
 #include "report/Report.h"
 #include "reports/ULLFX.h"
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void init() { fx = reportsFixture(QStringLiteral("reports_money")); }
     void cleanup() {
         delete w;
+        delete frmQueryCustomerOut;
         fx.reset();
     }
 
@@ -95,6 +97,18 @@ private Q_SLOTS:
         w->ToolButton6->click();
         QCOMPARE(dialogs::testing::texts(), QStringList{"对不起,无相应数据!"});
         QCOMPARE(w->qrkmx->recordCount(), 0);
+    }
+
+    void doubleClickOpensTheRowsNote() {
+        open();
+        w->ToolButton6->click();
+        const QRect second = w->dxDBGrid1->view()->visualRect(w->dxDBGrid1->model()->index(1, 0));
+        QTest::mouseDClick(w->dxDBGrid1->view()->viewport(), Qt::LeftButton, {}, second.center());
+        QCoreApplication::processEvents();
+        QVERIFY(frmQueryCustomerOut);
+        QCOMPARE(frmQueryCustomerOut->QMaster->fieldByName(QStringLiteral("fNO"))->asString(),
+                 QStringLiteral("XS101"));
+        QCOMPARE(frmQueryCustomerOut->QDetail->recordCount(), 2);
     }
 
     void printsTheRowsAndTheirSums() {

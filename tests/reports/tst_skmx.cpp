@@ -1,6 +1,7 @@
 // The receipt details: receipts by customer, date range and settlement method.
 #include "reports/ReportTest.h"
 
+#include "documents/QueryCustomerOut.h"
 #include "reports/skmx.h"
 
 #include <QPointer>
@@ -76,6 +77,14 @@ private Q_SLOTS:
         QCOMPARE(w->dxDBGrid1->visibleColumns().size(), 8);
         QCOMPARE(w->cb_jsfs->count(), 7);
         QVERIFY(!w->ToolButton11->isVisibleTo(w) && !w->ToolButton10->isVisibleTo(w));
+    }
+
+    // A receipt is no note: a double-click opens nothing.
+    void doubleClickOpensNothing() {
+        w->ToolButton6->click();
+        QTest::mouseDClick(w->dxDBGrid1->view()->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QCoreApplication::processEvents();
+        QVERIFY(!frmQueryCustomerOut);
     }
 
     void fromAfterTo() {
