@@ -142,6 +142,15 @@ QLineEdit* ReportWindow::edit(const char* name) {
     return e;
 }
 
+QComboBox* ReportWindow::comboBox(const char* name, const QStringList& items) {
+    auto* box = new QComboBox(Panel2);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems(items);
+    return box;
+}
+
 QDateEdit* ReportWindow::dateEdit(const char* name) {
     auto* d = new QDateEdit(Panel2);
     d->setObjectName(QString::fromLatin1(name));
@@ -169,6 +178,13 @@ void ReportWindow::addRow(const QString& label, QWidget* control, QWidget* besid
 void ReportWindow::AddFilterControl(const QString& label, QWidget* control) {
     control->setParent(Panel2);
     addRow(label, control);
+}
+
+QComboBox* ReportWindow::AddFilterCombo(const QString& label, const char* name, const QStringList& items) {
+    QComboBox* box = comboBox(name, items);
+    box->setCurrentIndex(-1);
+    addRow(label, box);
+    return box;
 }
 
 void ReportWindow::buildFilterPanel() {
@@ -233,13 +249,9 @@ void ReportWindow::buildFilterPanel() {
         addRow(setup_.orderNumberLabel, Edit4);
     }
     if (f & ReportFilter::State) {
-        cb1 = new QComboBox(Panel2);
-        cb1->setObjectName(QStringLiteral("cb1"));
-        cb1->setEditable(true);
-        cb1->setInsertPolicy(QComboBox::NoInsert);
-        cb1->addItems({QStringLiteral("所有"), QStringLiteral("未打印"), QStringLiteral("已打印"),
-                       QStringLiteral("待签回"), QStringLiteral("已签回"), QStringLiteral("已过帐"),
-                       QStringLiteral("已作废")});
+        cb1 = comboBox("cb1", {QStringLiteral("所有"), QStringLiteral("未打印"), QStringLiteral("已打印"),
+                               QStringLiteral("待签回"), QStringLiteral("已签回"), QStringLiteral("已过帐"),
+                               QStringLiteral("已作废")});
         cb1->setCurrentIndex(0);
         addRow(QStringLiteral("状态:"), cb1);
     }

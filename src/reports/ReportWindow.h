@@ -158,6 +158,8 @@ protected:
     bool RunReportQuery(const ReportQuery& query, const QString& orderBy = {});
     // Adds a control of the window's own to the filter panel, after the others.
     void AddFilterControl(const QString& label, QWidget* control);
+    // Adds a combo box whose text may also be typed, with no item chosen.
+    QComboBox* AddFilterCombo(const QString& label, const char* name, const QStringList& items);
     // The trimmed text of a filter box, empty for a box the window does not show.
     static QString FilterText(const QWidget* box);
     // The connection of the result.
@@ -176,6 +178,7 @@ private:
                               const QList<db::LookupColumn>& columns);
     db::DataSet* list(const char* name, db::Connection* c, const QString& sql);
     QLineEdit* edit(const char* name);
+    QComboBox* comboBox(const char* name, const QStringList& items); // editable
     QDateEdit* dateEdit(const char* name);
     // Moves a look-up list to the row whose key equals the box's text; false when
     // the text names no row.
