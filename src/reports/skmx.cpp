@@ -41,15 +41,10 @@ ReportSetup makeSetup() {
 } // namespace
 
 Tskmxform::Tskmxform(QWidget* parent) : ReportWindow(makeSetup(), parent) {
-    cb_jsfs = new QComboBox;
-    cb_jsfs->setObjectName(QStringLiteral("cb_jsfs"));
-    cb_jsfs->setEditable(true);
-    cb_jsfs->setInsertPolicy(QComboBox::NoInsert);
-    cb_jsfs->addItems({QStringLiteral("现金"), QStringLiteral("银行承兑"), QStringLiteral("商业承兑"),
-                       QStringLiteral("汇票"), QStringLiteral("电汇"), QStringLiteral("支票"),
-                       QStringLiteral("其他")});
-    cb_jsfs->setCurrentIndex(-1);
-    AddFilterControl(QStringLiteral("结算方式："), cb_jsfs);
+    cb_jsfs = AddFilterCombo(QStringLiteral("结算方式："), "cb_jsfs",
+                             {QStringLiteral("现金"), QStringLiteral("银行承兑"), QStringLiteral("商业承兑"),
+                              QStringLiteral("汇票"), QStringLiteral("电汇"), QStringLiteral("支票"),
+                              QStringLiteral("其他")});
 }
 
 void Tskmxform::BuildReportQuery() {
