@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 // A fresh database with the report notes of a fixture under tests/fixtures; today
@@ -63,3 +64,10 @@ struct Filters {
     }
 };
 Q_DECLARE_METATYPE(Filters)
+
+// The filters as a window opens with, changed by one function.
+inline Filters with(const std::function<void(Filters&)>& change) {
+    Filters f;
+    change(f);
+    return f;
+}

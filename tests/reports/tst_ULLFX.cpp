@@ -18,12 +18,6 @@ namespace {
 
 const QStringList kRowFields{QStringLiteral("fNO"), QStringLiteral("FLL")};
 
-Filters with(const std::function<void(Filters&)>& change) {
-    Filters f;
-    change(f);
-    return f;
-}
-
 } // namespace
 
 class TestLLFX : public QObject {

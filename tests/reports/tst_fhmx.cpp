@@ -20,12 +20,6 @@ namespace {
 const QStringList kRowFields{QStringLiteral("fNO"), QStringLiteral("FNAME")};
 const QString kNoRows = QStringLiteral("对不起,无相应数据!");
 
-Filters with(const std::function<void(Filters&)>& change) {
-    Filters f;
-    change(f);
-    return f;
-}
-
 } // namespace
 
 class TestFhmx : public QObject {
