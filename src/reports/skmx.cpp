@@ -33,7 +33,7 @@ ReportSetup makeSetup() {
         reportColumn(QStringLiteral("fPaySource"), QStringLiteral("单据号码"), 14),
         reportColumn(QStringLiteral("fSum"), QStringLiteral("金额"), 12, QStringLiteral("0.00"),
                      FooterKind::Sum),
-        reportColumn(QStringLiteral("fMaker"), QStringLiteral("制单人"), 8),
+        reportColumn(QStringLiteral("fMaker"), QStringLiteral("制单人"), 10),
         reportColumn(QStringLiteral("fRemarks"), QStringLiteral("备注"), 20)};
     return s;
 }
