@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QToolButton>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -117,20 +118,41 @@ private Q_SLOTS:
         QCOMPARE(resultRows(&table, kRowFields), kMarch);
     }
 
+    // While a run writes its rows, another connection still reads the whole table
+    // of the run before it.
+    void othersNeverSeeAHalfWrittenTable() {
+        open();
+        run({}, {2024, 3, 1}, {2024, 3, 31});
+        db::Connection reader;
+        reader.open(DM->ADOCon->fileName(), DM->ADOCon->password());
+        const QString names = QStringLiteral(
+            "select group_concat(fname, '|') from (select fname from bill_ysk_tmp order by fname, id)");
+        const QString before = reader.scalar(names).toString();
+        QCOMPARE(before.split(QLatin1Char('|')).size(), kMarch.size());
+        QStringList seen;
+        db::DataSet rows(DM->ADOCon);
+        receivables::RollForward(*DM->ADOCon, QStringLiteral("西城"), {2024, 3, 1}, {2024, 3, 31}, rows,
+                                 [&] { seen << reader.scalar(names).toString(); });
+        QCOMPARE(seen, QStringList(2, before));
+        QCOMPARE(resultRows(&rows, kRowFields), kMarch.mid(4));
+        QCOMPARE(reader.scalar(names).toString(), QStringLiteral("西城五金|西城五金"));
+    }
+
     // Two runs at once on two connections each show their own rows, never the
-    // other's or a half-written table.
+    // other's. The other connection runs for as long as the window does.
     void concurrentRunsKeepTheirRows() {
         open();
         const QStringList west = kMarch.mid(4);
         const QStringList hualian{"华联超市:1080:0:0:1080", "华联超市二店:42:0:0:42"};
         constexpr int kRuns = 40;
+        std::atomic<bool> done = false;
         QStringList otherFailures;
         std::thread other([&] {
             try {
                 db::Connection c;
                 c.open(DM->ADOCon->fileName(), DM->ADOCon->password());
                 db::DataSet rows(&c);
-                for (int i = 0; i < kRuns; ++i) {
+                while (!done) {
                     receivables::RollForward(c, QStringLiteral("西城"), {2024, 3, 1}, {2024, 3, 31}, rows);
                     if (resultRows(&rows, kRowFields) != west)
                         otherFailures << resultRows(&rows, kRowFields).join(QLatin1Char('|'));
@@ -145,6 +167,7 @@ private Q_SLOTS:
             if (resultRows(w->qrkmx, kRowFields) != hualian)
                 ownFailures << resultRows(w->qrkmx, kRowFields).join(QLatin1Char('|'));
         }
+        done = true;
         other.join();
         QVERIFY2(ownFailures.isEmpty(), qPrintable(ownFailures.join(QLatin1Char('\n'))));
         QVERIFY2(otherFailures.isEmpty(), qPrintable(otherFailures.join(QLatin1Char('\n'))));
