@@ -28,6 +28,9 @@
 #include "reports/fhmx.h"
 #include "reports/hzbbcpmc.h"
 #include "reports/hzbbkhmc.h"
+#include "reports/hzbbndtjcpmc.h"
+#include "reports/hzbbndtjkhmc.h"
+#include "reports/hzbbndtjywymc.h"
 #include "reports/hzbbshchmc.h"
 #include "reports/hzbbywymc.h"
 #include "reports/khye.h"
@@ -89,9 +92,9 @@ std::vector<MenuItemDef> buildItems() {
         {G::Reports, "汇总表(按客户)", "N19", K::Single, "frmhzbb_khmc", form(frmhzbb_khmc)},
         {G::Reports, "汇总表(按业务员)", "N29", K::Single, "frmhzbb_ywymc", form(frmhzbb_ywymc)},
         {G::Reports, "汇总表(按送货车号)", "N30", K::Single, "frmhzbb_shchmc", form(frmhzbb_shchmc)},
-        {G::Reports, "年度汇总(按货品)", "N31", K::Single, "frmhzbb_ndtjcpmc", {}},
-        {G::Reports, "年度汇总(按客户)", "N32", K::Single, "frmhzbb_ndtjkhmc", {}},
-        {G::Reports, "年度汇总(按业务员)", "N33", K::Single, "frmhzbb_ndtjywymc", {}},
+        {G::Reports, "年度汇总(按货品)", "N31", K::Single, "frmhzbb_ndtjcpmc", form(frmhzbb_ndtjcpmc)},
+        {G::Reports, "年度汇总(按客户)", "N32", K::Single, "frmhzbb_ndtjkhmc", form(frmhzbb_ndtjkhmc)},
+        {G::Reports, "年度汇总(按业务员)", "N33", K::Single, "frmhzbb_ndtjywymc", form(frmhzbb_ndtjywymc)},
         {G::Reports, "应收款汇总表", "N4", K::Single, "khyeform", form(khyeform)},
         {G::Reports, "收款明细表", "N5", K::Single, "skmxform", form(skmxform)},
 

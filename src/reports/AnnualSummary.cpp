@@ -1,7 +1,14 @@
 #include "reports/AnnualSummary.h"
 
+#include "db/MemDataSet.h"
+#include "grid/DBGrid.h"
+#include "ui/Dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -11,6 +18,9 @@ const char* const kSelect = "select %1, cast(substr(fDate, 6, 2) as integer),"
                             " sum(case when %2 then fqty end), sum(case when %2 then fMoney end)"
                             " from view_cpfh_mx";
 const char* const kDate = "fDate";
+const char* const kNoRows = "对不起,无相应数据!";
+const char* const kKeyFields[] = {"Fcode", "Fname", "fspec", "fcolor", "funits"};
+constexpr int kKeyLength = 100;
 constexpr int kMonths = 12;
 
 struct MonthSums {
@@ -18,29 +28,32 @@ struct MonthSums {
     std::array<QVariant, kMonths> amount;
 };
 
-// Adds a sum of the engine to a month; a null sum (no line) leaves it as it is.
+// Adds a sum of the engine to a month; a null sum (no line) leaves it as it is. The
+// lines hold two decimals: rounding to them drops what binary fractions leave over
+// (0.1 + 0.2 - 0.3 is 0, not 5.6e-17), which the export and the print would show.
 void add(QVariant& month, const QVariant& sum) {
     if (sum.isNull()) return;
-    month = month.isNull() ? sum.toDouble() : month.toDouble() + sum.toDouble();
+    const double total = (month.isNull() ? 0.0 : month.toDouble()) + sum.toDouble();
+    month = std::round(total * 100) / 100 + 0.0; // + 0.0: no "-0"
 }
 
 } // namespace
 
 QList<AnnualKey> annualProductKeys() {
-    return {{QStringLiteral("fcode"), QStringLiteral("Fcode")},
-            {QStringLiteral("fname"), QStringLiteral("Fname")},
-            {QStringLiteral("fspec"), QStringLiteral("fspec")},
-            {QStringLiteral("fcolor"), QStringLiteral("fcolor")},
-            {QStringLiteral("funits"), QStringLiteral("funits")}};
+    return {{QStringLiteral("fcode"), QStringLiteral("Fcode"), QStringLiteral("货品编号")},
+            {QStringLiteral("fname"), QStringLiteral("Fname"), QStringLiteral("货品名称")},
+            {QStringLiteral("fspec"), QStringLiteral("fspec"), QStringLiteral("规格")},
+            {QStringLiteral("fcolor"), QStringLiteral("fcolor"), QStringLiteral("颜色")},
+            {QStringLiteral("funits"), QStringLiteral("funits"), QStringLiteral("单位")}};
 }
 
 QList<AnnualKey> annualCustomerKeys() {
-    return {{QStringLiteral("fkhbh"), QStringLiteral("Fcode"), false},
-            {QStringLiteral("fkhmc"), QStringLiteral("Fname")}};
+    return {{QStringLiteral("fkhbh"), QStringLiteral("Fcode"), QStringLiteral("客户编码"), false},
+            {QStringLiteral("fkhmc"), QStringLiteral("Fname"), QStringLiteral("客户名称")}};
 }
 
 QList<AnnualKey> annualSalesmanKeys() {
-    return {{QStringLiteral("fseller"), QStringLiteral("Fname")}};
+    return {{QStringLiteral("fseller"), QStringLiteral("Fname"), QStringLiteral("业务员")}};
 }
 
 Statement annualStatement(const QList<AnnualKey>& keys, ReportQuery filters, int year) {
@@ -96,4 +109,143 @@ std::vector<AnnualRow> annualRows(db::Connection& c, const QList<AnnualKey>& key
         row.amount = s.amount;
     }
     return rows;
+}
+
+// --- The window ---------------------------------------------------------------------------------
+
+namespace {
+
+QString monthTitle(int month) {
+    return QStringLiteral("%1月份").arg(month);
+}
+
+db::GridColumn editable(db::GridColumn c) {
+    c.readOnly = false;
+    return c;
+}
+
+// The key columns, each month (its quantity and amount under a band, or its amount
+// titled with the month), and the year's total of each row.
+QList<db::GridColumn> crosstabColumns(const QList<AnnualKey>& keys, bool quantities) {
+    using db::FooterKind;
+    QList<db::GridColumn> columns;
+    for (const AnnualKey& k : keys)
+        columns << editable(
+            reportColumn(k.field, k.caption, 12, {},
+                         k.field == QLatin1String("Fcode") ? FooterKind::Count : FooterKind::None));
+    QStringList qty, amount;
+    for (int m = 1; m <= kMonths; ++m) {
+        qty << QStringLiteral("n%1").arg(m);
+        amount << QStringLiteral("m%1").arg(m);
+        if (quantities) {
+            db::GridColumn n =
+                editable(reportColumn(qty.last(), QStringLiteral("数量"), 8, {}, FooterKind::Sum));
+            db::GridColumn a =
+                editable(reportColumn(amount.last(), QStringLiteral("金额"), 10, {}, FooterKind::Sum));
+            n.band = a.band = monthTitle(m);
+            columns << n << a;
+        } else {
+            columns << editable(reportColumn(amount.last(), monthTitle(m), 10, {}, FooterKind::Sum));
+        }
+    }
+    db::GridColumn qtyTotal =
+        reportColumn(QStringLiteral("nTotal"), QStringLiteral("数量"), 10, {}, FooterKind::Sum);
+    db::GridColumn total =
+        reportColumn(QStringLiteral("mTotal"), QStringLiteral("金额"), 12, {}, FooterKind::Sum);
+    qtyTotal.rowSum = qty;
+    total.rowSum = amount;
+    if (quantities) {
+        qtyTotal.band = total.band = QStringLiteral("合计");
+        columns << qtyTotal;
+    } else {
+        total.caption = QStringLiteral("合计");
+    }
+    columns << total;
+    return columns;
+}
+
+ReportSetup withCrosstab(ReportSetup s, const QList<AnnualKey>& keys, bool quantities) {
+    s.filters |= ReportFilter::Year | ReportFilter::Voided;
+    s.voidedCaption = QStringLiteral("作废送货单不汇总");
+    s.columns = crosstabColumns(keys, quantities);
+    return s;
+}
+
+} // namespace
+
+AnnualSummary::AnnualSummary(ReportSetup setup, QList<AnnualKey> keys, bool quantities, QWidget* parent)
+    : ReportWindow(withCrosstab(std::move(setup), keys, quantities), parent), keys_(std::move(keys)) {
+    Qdetail = new db::MemDataSet(this);
+    Qdetail->setObjectName(QStringLiteral("Qdetail"));
+    for (const char* field : kKeyFields)
+        Qdetail->addField(QString::fromLatin1(field), db::FieldKind::String, kKeyLength);
+    for (const char* kind : {"n", "m"})
+        for (int m = 1; m <= kMonths; ++m)
+            Qdetail->addField(QLatin1String(kind) + QString::number(m), db::FieldKind::Float);
+    Qdetail->open();
+
+    DBGridEh1 = dxDBGrid1;
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setGroupPanelVisible(false);
+    DBGridEh1->setDataSet(Qdetail);
+    DBGridEh1->setRowSelect(false);
+    DBGridEh1->setReadOnly(false);
+    DBGridEh1->setAllowInsert(true);
+    DBGridEh1->setAllowDelete(true);
+    DBGridEh1->setFrozenColumns(int(keys_.size()));
+}
+
+void AnnualSummary::BuildReportQuery() {
+    BuildAnnualCrosstab();
+}
+
+void AnnualSummary::BuildAnnualCrosstab() {
+    bool number = false;
+    const int year = FilterText(cb1).toInt(&number);
+    std::vector<AnnualRow> rows;
+    // A year that is no number has no lines.
+    if (number && year > 0 && year < 10000) {
+        ReportQuery filters({});
+        AddFilterConditions(filters);
+        try {
+            rows = annualRows(*ResultConnection(), keys_, annualStatement(keys_, filters, year));
+        } catch (const db::Error& e) {
+            dialogs::error(e.message(), this);
+            return;
+        }
+    }
+    if (Qdetail->isEditing()) Qdetail->cancel();
+    Qdetail->disableControls();
+    Qdetail->emptyTable();
+    QList<db::Field*> keys;
+    for (const AnnualKey& k : keys_)
+        keys << Qdetail->fieldByName(k.field);
+    std::array<db::Field*, kMonths> qty, amount;
+    for (int m = 0; m < kMonths; ++m) {
+        qty[size_t(m)] = Qdetail->fieldByName(QStringLiteral("n%1").arg(m + 1));
+        amount[size_t(m)] = Qdetail->fieldByName(QStringLiteral("m%1").arg(m + 1));
+    }
+    for (const AnnualRow& r : rows) {
+        Qdetail->append();
+        for (int i = 0; i < keys.size(); ++i)
+            if (!r.keys[i].isEmpty()) keys[i]->setValue(r.keys[i]); // a missing key stays null
+        for (size_t m = 0; m < size_t(kMonths); ++m) {
+            qty[m]->setValue(r.qty[m]);
+            amount[m]->setValue(r.amount[m]);
+        }
+        Qdetail->post();
+    }
+    Qdetail->first();
+    Qdetail->enableControls();
+    if (rows.empty()) dialogs::message(QString::fromUtf8(kNoRows), this);
+}
+
+void AnnualSummary::ToolButton4Click() {
+    Qdetail->checkBrowseMode();
+    ReportWindow::ToolButton4Click();
+}
+
+db::DataSet* AnnualSummary::PrintRows() {
+    Qdetail->checkBrowseMode();
+    return Qdetail;
 }

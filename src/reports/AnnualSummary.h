@@ -1,22 +1,28 @@
 #pragma once
 
-#include "reports/ReportQuery.h"
+#include "reports/ReportWindow.h"
 
 #include <QVariant>
 #include <array>
 #include <vector>
 
+namespace db {
+class MemDataSet;
+}
+
 // A column of view_cpfh_mx that makes the rows of an annual summary: the field of
-// the summary it fills, and whether the month sums are matched on it (a customer
-// is summed by name, whatever its code).
+// the summary it fills with the grid's caption, and whether the month sums are
+// matched on it (a customer is summed by name, whatever its code).
 struct AnnualKey {
     QString column;
     QString field;
+    QString caption;
     bool matched = true;
 };
 
 // The rows of the three annual summaries: per product (code, name, model, colour
-// and unit), per customer (code and name, summed by name) and per salesman.
+// and unit), per customer (code and name, summed by name) and per salesman, with
+// the captions of their columns.
 QList<AnnualKey> annualProductKeys();
 QList<AnnualKey> annualCustomerKeys();
 QList<AnnualKey> annualSalesmanKeys();
@@ -46,3 +52,30 @@ Statement annualStatement(const QList<AnnualKey>& keys, ReportQuery filters, int
 // rows of its own keys only. Throws db::Error.
 std::vector<AnnualRow> annualRows(db::Connection& c, const QList<AnnualKey>& keys,
                                   const Statement& statement);
+
+// The annual twelve-month summaries: a year in place of the days, and in place of
+// the result query the in-memory table Qdetail with the row keys (Fcode, Fname,
+// fspec, fcolor, funits) and each month's quantity n1…n12 and amount m1…m12. The
+// grid shows it with a band per month, its key columns frozen and a total per
+// row; the operator may edit, add and delete its rows, which changes only what a
+// following print or export shows. The export writes it, the template prints it.
+class AnnualSummary : public ReportWindow {
+    Q_OBJECT
+public:
+    // quantities: the grid shows each month's quantity beside its amount.
+    AnnualSummary(ReportSetup setup, QList<AnnualKey> keys, bool quantities, QWidget* parent);
+
+    void BuildReportQuery() override; // BuildAnnualCrosstab
+    void ToolButton4Click() override; // the export, after the row being edited is kept
+    // Replaces Qdetail by the year's rows, or reports that there are none.
+    virtual void BuildAnnualCrosstab();
+
+    db::MemDataSet* Qdetail;
+    grid::DBGrid* DBGridEh1; // the base window's grid, under the name of the crosstab grid
+
+protected:
+    db::DataSet* PrintRows() override;
+
+private:
+    QList<AnnualKey> keys_;
+};

@@ -39,7 +39,9 @@ const char* const kProductById = "select fcode, fname, fspec from tProduct where
 const char* const kNoRows = "对不起,无相应数据!";
 const char* const kNoteId = "tSellOut.fID";
 
-constexpr int kFilterColumns = 4; // filter cells side by side in the panel
+constexpr int kFilterColumns = 4;      // filter cells side by side in the panel
+constexpr int kFirstListedYear = 2011; // the year box lists twenty years from it
+constexpr int kListedYears = 20;
 
 } // namespace
 
@@ -205,6 +207,15 @@ void ReportWindow::buildFilterPanel() {
         toRow->addWidget(dt2, 1);
         addRow(QStringLiteral("日期:"), dt1, to);
     }
+    if (f & ReportFilter::Year) {
+        cb1 = new QComboBox(Panel2);
+        cb1->setObjectName(QStringLiteral("cb1"));
+        cb1->setEditable(true);
+        cb1->setInsertPolicy(QComboBox::NoInsert);
+        for (int year = kFirstListedYear; year < kFirstListedYear + kListedYears; ++year)
+            cb1->addItem(QString::number(year));
+        addRow(QStringLiteral("年份:"), cb1);
+    }
     if (f & ReportFilter::Customer) {
         qgys = list("qgys", DM->ADOCon, setup_.customerList);
         dblk1 = lookup(setup_.customerBox, qgys, QStringLiteral("fname"),
@@ -312,6 +323,11 @@ void ReportWindow::FormShow() {
         dxDBGrid1->setColumnVisible(field, false);
     if (dt1) dt1->setDate(sysclock::today());
     if (dt2) dt2->setDate(sysclock::today());
+    if (setup_.filters & ReportFilter::Year) {
+        const QString year = QString::number(sysclock::today().year());
+        cb1->setCurrentIndex(cb1->findText(year));
+        cb1->setEditText(year);
+    }
     try {
         for (db::DataSet* ds : {qgys, qcpmc, Qseller, QSHCH}) {
             if (!ds) continue;
@@ -353,7 +369,7 @@ void ReportWindow::AddFilterConditions(ReportQuery& query) const {
     if (Edit2) query.match(m.model, FilterText(Edit2));
     if (Edit3) query.match(m.salesman, FilterText(Edit3));
     if (dt1 && dt2) query.dayRange(m.date, dt1->date(), dt2->date());
-    if (cb1) query.noteState(cb1->currentText());
+    if (setup_.filters & ReportFilter::State) query.noteState(cb1->currentText());
     if (CheckBox1 && CheckBox1->isChecked()) query.where(QStringLiteral("fCancelFlag = 0"));
 }
 

@@ -34,7 +34,8 @@ enum class ReportFilter : unsigned {
     Vehicle = 0x10,     // dblk_ch
     OrderNumber = 0x20, // Edit4
     State = 0x40,       // cb1 with the note states
-    Voided = 0x80       // CheckBox1: leave voided notes out
+    Voided = 0x80,      // CheckBox1: leave voided notes out
+    Year = 0x100        // cb1 as the year box, in place of the days
 };
 Q_DECLARE_FLAGS(ReportFilters, ReportFilter)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ReportFilters)
@@ -133,7 +134,7 @@ public:
     QLineEdit* Edit3 = nullptr; // salesman name
     grid::LookupCombo* dblk_ch = nullptr;
     QLineEdit* Edit4 = nullptr; // order number
-    QComboBox* cb1 = nullptr;   // note state
+    QComboBox* cb1 = nullptr;   // note state, or the year
     QCheckBox* CheckBox1 = nullptr;
     QLineEdit* DBEdit1 = nullptr; // hidden: the row's note id
 

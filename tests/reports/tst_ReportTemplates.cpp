@@ -3,7 +3,9 @@
 #include "reports/ReportTest.h"
 
 #include "app/MenuTable.h"
+#include "db/MemDataSet.h"
 #include "report/Report.h"
+#include "reports/AnnualSummary.h"
 #include "reports/ULLFX.h"
 #include "reports/dzdfrm.h"
 #include "reports/yjdfrm.h"
@@ -13,20 +15,6 @@
 #include <QToolButton>
 
 namespace {
-
-// Stand-ins for the rows of the windows that fill these templates, with the
-// columns those windows hand them.
-QString annualSql(const QString& keys) {
-    QStringList months;
-    for (int m = 1; m <= 12; ++m)
-        for (const char* kind : {"n", "m"})
-            months << QStringLiteral(
-                          "sum(case when cast(substr(fDate, 6, 2) as integer) = %1 then %2 end) as %3")
-                          .arg(QString::number(m), QLatin1String(*kind == 'n' ? "fqty" : "fmoney"),
-                               QLatin1String(kind) + QString::number(m));
-    return QStringLiteral("select %1, %2 from view_cpfh_mx group by 1, 2, 3, 4, 5")
-        .arg(keys, months.join(", "));
-}
 
 // Every reference of the template to a field of a data set, "set.field".
 QStringList references(const report::Report& r) {
@@ -95,7 +83,7 @@ private Q_SLOTS:
         check(QStringLiteral("yjd.rmf"), yjd.Qprint, {"XS001", "XS005", "5.00", "1.50"});
     }
 
-    void periodSummaries_data() {
+    void summaries_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("texts");
@@ -107,8 +95,15 @@ private Q_SLOTS:
                                   << "hzbb_ywy.rmf" << QStringList{"赵六", "王五", "2.50", "9.00"};
         QTest::newRow("vehicles") << "汇总表(按送货车号)"
                                   << "hzbb_shch.rmf" << QStringList{"沪B002", "沪A001", "5.00"};
+        QTest::newRow("annual products")
+            << "年度汇总(按货品)"
+            << "hzbbnd_cp.rmf" << QStringList{"P3", "垫片", "3月份", "10", "3.5", "24"};
+        QTest::newRow("annual customers") << "年度汇总(按客户)"
+                                          << "hzbbnd_kh.rmf" << QStringList{"KH03", "O'Neil商行", "1.5"};
+        QTest::newRow("annual salesmen") << "年度汇总(按业务员)"
+                                         << "hzbbnd_ywy.rmf" << QStringList{"赵六", "王五", "6"};
     }
-    void periodSummaries() {
+    void summaries() {
         QFETCH(QString, caption);
         QFETCH(QString, file);
         QFETCH(QStringList, texts);
@@ -117,7 +112,8 @@ private Q_SLOTS:
         auto* w = qobject_cast<ReportWindow*>(window.get());
         w->show();
         w->ToolButton6->click();
-        check(file, w->qrkmx, texts);
+        auto* annual = qobject_cast<AnnualSummary*>(w);
+        check(file, annual ? annual->Qdetail : w->qrkmx, texts);
     }
 
     void profit() {
@@ -128,32 +124,6 @@ private Q_SLOTS:
         llfx.ToolButton6->click();
         check(QStringLiteral("LLFX.rmf"), llfx.qrkmx,
               {"XS103", "东方商行", "2024-03-15", "350.00", "368.00"});
-    }
-
-    void othersOverTheirColumns_data() {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QStringList>("texts");
-        QTest::newRow("annual products")
-            << "hzbbnd_cp.rmf" << annualSql("fcode as Fcode, fname as Fname, fspec, fcolor, funits")
-            << QStringList{"P1", "螺丝", "3月份"};
-        QTest::newRow("annual customers")
-            << "hzbbnd_kh.rmf"
-            << annualSql("fkhbh as Fcode, fkhmc as Fname, null as fspec, null as fcolor, null as funits")
-            << QStringList{"KH02", "华联超市二店"};
-        QTest::newRow("annual salesmen")
-            << "hzbbnd_ywy.rmf"
-            << annualSql("null as Fcode, fseller as Fname, null as fspec, null as fcolor, null as funits")
-            << QStringList{"赵六"};
-    }
-    void othersOverTheirColumns() {
-        QFETCH(QString, file);
-        QFETCH(QString, sql);
-        QFETCH(QStringList, texts);
-        db::DataSet rows(DM->ADOCon);
-        rows.setSql(sql);
-        rows.open();
-        check(file, &rows, texts);
     }
 };
 
