@@ -238,6 +238,25 @@ void DataSet::loadRows(sqlite3_stmt* stmt) {
         clearRows();
         conn_->fail(rc);
     }
+    blankWithheld();
+}
+
+void DataSet::setWithheldFields(const QStringList& fields) {
+    withheld_ = fields;
+    if (!isActive() || withheld_.isEmpty()) return;
+    blankWithheld();
+    if (!disabled_) Q_EMIT modelReset();
+    notifyCurrent();
+}
+
+void DataSet::blankWithheld() {
+    for (const Field* f : columns_) {
+        if (f->index_ < 0 || f->index_ >= table_.columnCount() || !f->isWithheld()) continue;
+        detail::Column empty;
+        for (size_t r = 0; r < table_.rowCount(); ++r)
+            empty.appendNull();
+        table_.column(f->index_) = std::move(empty);
+    }
 }
 
 DataSet::Row DataSet::takeRow(size_t index) const {
@@ -505,7 +524,7 @@ void DataSet::setFieldValue(Field& f, const QVariant& v) {
     if (!isEditing())
         throw Error(QStringLiteral("数据集不在编辑或插入状态，不能修改字段 '%1'").arg(f.fieldName()));
     if (!f.isBound()) throw Error(QStringLiteral("找不到字段 '%1'").arg(f.fieldName()));
-    const detail::Cell stored = detail::toCell(f.normalize(v), atoms_);
+    const detail::Cell stored = f.isWithheld() ? detail::Cell() : detail::toCell(f.normalize(v), atoms_);
     const size_t index = size_t(currentIndex());
     const detail::Cell old = table_.at(index, f.index());
     const bool wasModified = modified_;
@@ -740,7 +759,10 @@ QString DataSet::whereClause(const TableInfo& table, const Row& row, const QStri
     QStringList terms;
     int n = 0;
     for (const Field* f : columns_) {
-        if (f->tableName_.compare(table.name, Qt::CaseInsensitive) != 0 || f->originName_.isEmpty()) continue;
+        // A withheld value is not known: it cannot tell the row.
+        if (f->tableName_.compare(table.name, Qt::CaseInsensitive) != 0 || f->originName_.isEmpty() ||
+            f->isWithheld())
+            continue;
         const bool isKey = keys.isEmpty() ? f->kind() != FieldKind::Blob && f->kind() != FieldKind::Memo
                                           : keys.contains(f->originName_, Qt::CaseInsensitive) ||
                                                 keys.contains(f->fieldName(), Qt::CaseInsensitive);
@@ -804,7 +826,8 @@ std::optional<detail::Cells> DataSet::writeRow(const Row& row) {
 QStringList DataSet::storedColumns(const TableInfo& table, std::vector<int>& fieldIndexes) const {
     QStringList cols;
     for (const Field* f : columns_)
-        if (f->tableName_.compare(table.name, Qt::CaseInsensitive) == 0 && table.column(f->originName_)) {
+        if (f->tableName_.compare(table.name, Qt::CaseInsensitive) == 0 && table.column(f->originName_) &&
+            !f->isWithheld()) {
             cols << quoteId(f->originName_);
             fieldIndexes.push_back(f->index());
         }

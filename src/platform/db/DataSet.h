@@ -50,6 +50,7 @@ public:
     int size() const { return size_; }   // declared length of a text column, 0 when none
     int index() const { return index_; } // column number, -1 while not bound
     bool isBound() const { return index_ >= 0; }
+    bool isWithheld() const; // see DataSet::setWithheldFields
     DataSet& dataSet() const { return *ds_; }
 
     QVariant value() const;
@@ -130,6 +131,13 @@ public:
     bool isReadOnly() const { return readOnly_; }
     void setCachedUpdates(bool on) { cached_ = on; }
     bool cachedUpdates() const { return cached_; }
+    // Columns (any case) whose values the data set does not hold: they stay
+    // columns, empty in the rows held now and in every row read later, so that
+    // nothing shown, summed, exported or printed from the data set carries them.
+    // They are not written either: a post leaves them as they are stored, and a
+    // value given to one is dropped.
+    void setWithheldFields(const QStringList& fields);
+    const QStringList& withheldFields() const { return withheld_; }
 
     // --- Open and close ---------------------------------------------------
     void open();
@@ -313,6 +321,8 @@ private:
     // The quoted columns of the table that this data set holds, and their fields' indexes.
     QStringList storedColumns(const TableInfo& table, std::vector<int>& fieldIndexes) const;
     void loadRows(sqlite3_stmt* stmt);
+    // Empties the withheld columns of the rows held.
+    void blankWithheld();
     void clearRows();
     // The current row's cell of a bound field; a null cell when there is no row.
     detail::Cell currentCell(const Field& f) const {
@@ -339,6 +349,7 @@ private:
     bool cached_ = false;
     bool inMemory_ = false;
     std::vector<Field*> declared_; // the columns of an in-memory data set
+    QStringList withheld_;
 
     DataSetState state_ = DataSetState::Inactive;
     std::vector<Field*> columns_;

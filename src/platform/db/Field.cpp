@@ -227,6 +227,10 @@ QVariant Field::value() const {
     }
 }
 
+bool Field::isWithheld() const {
+    return ds_->withheldFields().contains(name_, Qt::CaseInsensitive);
+}
+
 bool Field::isNull() const {
     return ds_->currentCell(*this).isNull();
 }

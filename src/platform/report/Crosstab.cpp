@@ -17,7 +17,8 @@ CrosstabTable buildCrosstab(const db::DataSet& ds, int first, int last, const Cr
     const db::Field* valueField =
         spec.valueField.trimmed().isEmpty() ? nullptr : ds.findField(spec.valueField.trimmed());
     if (!rowField || !columnField || !rowField->isBound() || !columnField->isBound() ||
-        (!spec.valueField.trimmed().isEmpty() && (!valueField || !valueField->isBound())))
+        (!spec.valueField.trimmed().isEmpty() &&
+         (!valueField || !valueField->isBound() || valueField->isWithheld())))
         return t;
     QHash<QString, int> rowIndex, columnIndex;
     auto key = [&](const db::Field* f, int row) {

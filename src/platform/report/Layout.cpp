@@ -171,6 +171,7 @@ QString Evaluator::evaluate(const QString& body, const QString& memoFormat, cons
         if (!ref.main && ref.ds) first = 0, last = ref.ds->recordCount() - 1;
         if (!ref.ds || !ref.ds->isActive()) last = first - 1;
         if (!sum) return number(std::max(0, last - first + 1), db::FieldKind::Integer);
+        if (ref.field && ref.field->isWithheld()) return {}; // not 0: the values are not known
         double total = 0;
         if (ref.field)
             for (int r = first; r <= last; ++r)
@@ -289,7 +290,7 @@ Layout::ChartValues Layout::chartValues(const Object& o, const Context& c) {
     const db::Field* value = rows.ds->findField(spec.valueField.trimmed());
     const db::Field* label =
         spec.labelField.trimmed().isEmpty() ? nullptr : rows.ds->findField(spec.labelField.trimmed());
-    if (!value || !value->isBound()) return out;
+    if (!value || !value->isBound() || value->isWithheld()) return out;
     for (int r = rows.first; r <= rows.last; ++r) {
         out.values.push_back(rows.ds->valueAt(r, value->index()).toDouble());
         if (label && label->isBound())

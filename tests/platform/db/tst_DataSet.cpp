@@ -547,6 +547,68 @@ private Q_SLOTS:
         QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM tnote")).toInt(), 0);
     }
 
+    // Withheld columns stay columns without values, whenever they were named, and
+    // a post neither overwrites their stored values nor stores a value given to one.
+    void withheldFields_data() {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("named before the open") << "before";
+        QTest::newRow("named on the rows held") << "open";
+        QTest::newRow("read again") << "requery";
+    }
+    void withheldFields() {
+        QFETCH(QString, when);
+        conn.execute(QStringLiteral("INSERT INTO tline (fID, fName, fQty, fPrice, fMoney) VALUES "
+                                    "(1, 'bolt', 2, 12.3456, 24.69), (1, 'nut', 4, 0.5, 2)"));
+        DataSet ds(&conn);
+        ds.setSql(QStringLiteral("select id, fName, fQty, fPrice, fMoney from tline order by id"));
+        const QStringList withheld{QStringLiteral("FPRICE"), QStringLiteral("fmoney")};
+        if (when == QLatin1String("before")) ds.setWithheldFields(withheld);
+        ds.open();
+        if (when != QLatin1String("before")) ds.setWithheldFields(withheld);
+        if (when == QLatin1String("requery")) ds.requery();
+
+        QCOMPARE(ds.fieldNames(), QStringList({"id", "fName", "fQty", "fPrice", "fMoney"}));
+        for (int r = 0; r < 2; ++r) {
+            QVERIFY(ds.valueAt(r, QStringLiteral("fPrice")).isNull());
+            QVERIFY(ds.valueAt(r, QStringLiteral("fMoney")).isNull());
+            QVERIFY(!ds.valueAt(r, QStringLiteral("fQty")).isNull());
+        }
+        QVERIFY(ds.fieldByName(QStringLiteral("fMoney"))->isWithheld());
+        QVERIFY(!ds.fieldByName(QStringLiteral("fQty"))->isWithheld());
+        QCOMPARE(ds.fieldByName(QStringLiteral("fMoney"))->displayText(), QString());
+
+        ds.edit();
+        ds.fieldByName(QStringLiteral("fName"))->setValue(QStringLiteral("screw"));
+        ds.fieldByName(QStringLiteral("fMoney"))->setValue(99);
+        QVERIFY(ds.fieldByName(QStringLiteral("fMoney"))->isNull());
+        ds.post();
+        ds.append();
+        ds.fieldByName(QStringLiteral("fName"))->setValue(QStringLiteral("washer"));
+        ds.fieldByName(QStringLiteral("fPrice"))->setValue(7.5);
+        ds.post();
+        const ResultSet stored =
+            conn.select(QStringLiteral("select fName, fPrice, fMoney from tline order by id"));
+        QCOMPARE(stored.rows.size(), size_t(3));
+        QCOMPARE(stored.rows[0], QVariantList({"screw", 12.3456, 24.69}));
+        QCOMPARE(stored.rows[2].at(0).toString(), QStringLiteral("washer"));
+        QVERIFY(stored.rows[2].at(1).isNull());
+        ds.first();
+        ds.refreshRecord();
+        QVERIFY(ds.fieldByName(QStringLiteral("fMoney"))->isNull());
+
+        // Without a key a row is found by its values, the withheld ones left out.
+        conn.execute(QStringLiteral("INSERT INTO tplain VALUES ('A', 'one')"));
+        DataSet plain(&conn);
+        plain.setSql(QStringLiteral("select * from tplain"));
+        plain.setWithheldFields({QStringLiteral("fName")});
+        plain.open();
+        plain.edit();
+        plain.fieldByName(QStringLiteral("fCode"))->setValue(QStringLiteral("B"));
+        plain.post();
+        QCOMPARE(conn.select(QStringLiteral("select fCode, fName from tplain")).rows.front(),
+                 QVariantList({"B", "one"}));
+    }
+
     void twoConnectionsShareTheFile() {
         Connection other;
         other.open(path, QString());
