@@ -319,7 +319,11 @@ QStringList ReportWindow::HiddenPriceFields() const {
 }
 
 void ReportWindow::FormShow() {
-    for (const QString& field : HiddenPriceFields())
+    // The result does not even hold them: no footer, export, print or design can
+    // show what the grid hides.
+    const QStringList hidden = HiddenPriceFields();
+    qrkmx->setWithheldFields(hidden);
+    for (const QString& field : hidden)
         dxDBGrid1->setColumnVisible(field, false);
     if (dt1) dt1->setDate(sysclock::today());
     if (dt2) dt2->setDate(sysclock::today());
@@ -473,6 +477,9 @@ bool ReportWindow::BindPrintRows() {
     if (setup_.templateFile.isEmpty()) return false;
     db::DataSet* rows = PrintRows();
     if (!rows) return false;
+    // Rows of a window's own (a work table, a table in memory) withhold them too.
+    const QStringList hidden = HiddenPriceFields();
+    if (!hidden.isEmpty()) rows->setWithheldFields(hidden);
     BindTemplateRows(*grpt, rows);
     return true;
 }

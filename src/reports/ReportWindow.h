@@ -76,7 +76,8 @@ struct ReportSetup {
     QString vehicleTitle = QStringLiteral("车号");
     QList<db::GridColumn> columns;
     // Unit-price and amount columns that an operator without the price right does
-    // not see, nor their footers.
+    // not see: not in the grid, its footers, the Excel file, the printout or the
+    // designer's data.
     QStringList priceFields;
     // The template file under report/; empty for a window that does not print.
     QString templateFile;
@@ -118,7 +119,8 @@ public:
     virtual void dxDBGrid1DblClick(); // OpenNoteView
 
     // Whether the operator lacks the price right, and so the setup's price fields
-    // that stay out of sight; the one place that decides it.
+    // that stay out of sight; the one place that decides it. The grid hides them,
+    // and the result and the print rows withhold their values.
     static bool PricesHidden();
     QStringList HiddenPriceFields() const;
 
