@@ -201,9 +201,6 @@ TfrmBaseProduct::TfrmBaseProduct(QWidget* parent) : TfrmBaseInfoBase(parent) {
 }
 
 TfrmBaseProduct::~TfrmBaseProduct() {
-    // Hidden while whole: the focus leaving a box writes its text, which runs handlers
-    // of this window.
-    hide();
     rollbackPost();
     QBaseInfo->beforeCancel = nullptr;
     dsProductImage->onDataChange = nullptr;

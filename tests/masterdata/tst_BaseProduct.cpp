@@ -345,6 +345,20 @@ private Q_SLOTS:
         QCOMPARE(dialogs::testing::shown().size(), 1);
     }
 
+    // Freed while the name box holds typing (not closed first): nothing runs on the
+    // half-freed window and nothing is stored.
+    void freedWhileTypingStoresNothing() {
+        const int before = fx->count(QStringLiteral("select count(*) from tProduct"));
+        w->acNew->trigger();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->DBEdit2->setFocus();
+        QTest::keyClicks(w->DBEdit2, QStringLiteral("ab"));
+        delete w;
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from tProduct")), before);
+        QVERIFY(dialogs::testing::shown().isEmpty());
+    }
+
     // --- Picture --------------------------------------------------------------------------
 
     void pictureStoredShownAndSavedAgain() {

@@ -46,6 +46,13 @@ TfrmBase::TfrmBase(QWidget* parent) : QDialog(parent, Qt::Window) {
 }
 
 TfrmBase::~TfrmBase() {
+    // A window deleted while shown hides here, while its controls are whole, and
+    // they lose the focus without writing what they hold: the handlers a write
+    // would run belong to the derived window, which is gone already.
+    if (isVisible()) {
+        tearingDown_ = true;
+        hide();
+    }
     qApp->removeEventFilter(this);
 }
 
@@ -108,6 +115,9 @@ bool TfrmBase::belongsHere(const QWidget* w) const {
 }
 
 bool TfrmBase::eventFilter(QObject* watched, QEvent* event) {
+    if (tearingDown_ && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide) &&
+        watched->isWidgetType() && watched != this && belongsHere(static_cast<QWidget*>(watched)))
+        return true;
     // Every event of the program passes here: leave all but keys at once.
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return QDialog::eventFilter(watched, event);

@@ -52,4 +52,5 @@ private:
     bool inExec_ = false;
     bool freeAfterExec_ = false;
     bool closing_ = false;
+    bool tearingDown_ = false;
 };

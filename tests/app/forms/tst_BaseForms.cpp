@@ -5,6 +5,8 @@
 #include "app/forms/baseuint.h"
 #include "common/Xlsx.h"
 #include "db/Connection.h"
+#include "dbui/DataSource.h"
+#include "dbui/FieldLink.h"
 #include "grid/DBGrid.h"
 #include "ui/Dialogs.h"
 
@@ -311,6 +313,50 @@ private Q_SLOTS:
         QCOMPARE(frmProbe, nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(root.isNull());
+    }
+
+    // A window deleted while a box or a grid cell holds unwritten typing writes
+    // nothing: the handlers a write would run belong to the part of the window that
+    // is already gone.
+    void deletedWindowWritesNoTyping_data() {
+        QTest::addColumn<bool>("inGrid");
+        QTest::newRow("bound box") << false;
+        QTest::newRow("grid cell") << true;
+    }
+    void deletedWindowWritesNoTyping() {
+        QFETCH(bool, inGrid);
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select id, fName from t where id = 1"));
+        q.open();
+        DataSource ds(&q);
+        int writes = 0;
+        q.fieldByName(QStringLiteral("fName"))->onChange = [&writes](Field&) { ++writes; };
+        auto* w = new TfrmBase;
+        QWidget* typed = nullptr;
+        if (inGrid) {
+            auto* g = new grid::DBGrid(w);
+            g->setDataSet(&q);
+            g->setColumns({{.field = "fName", .caption = "名称"}});
+            fill(w, g);
+            activate(w);
+            g->view()->setFocus();
+            g->view()->setCurrentIndex(g->model()->index(0, 0));
+            g->view()->edit(g->view()->currentIndex());
+            typed = g->activeEditor();
+        } else {
+            auto* box = new QLineEdit(w);
+            bind(box, &ds, QStringLiteral("fName"));
+            fill(w, box);
+            activate(w);
+            box->setFocus();
+            typed = box;
+        }
+        QVERIFY(typed && QApplication::focusWidget() == typed);
+        QTest::keyClicks(typed, QStringLiteral("ab"));
+        delete w;
+        QCOMPARE(writes, 0);
+        QCOMPARE(q.fieldByName(QStringLiteral("fName"))->asString(), QStringLiteral("品1"));
+        q.cancel();
     }
 
     // --- Excel export ---------------------------------------------------------
