@@ -19,14 +19,11 @@ namespace {
 const char* const kNoHeader = "select * from tsellout where 1=0";
 const char* const kNoLines = "select * from tSellOutSub where 1=0";
 
-// The logo the company window writes, looked for as "LOGO.jpg" and as
-// "LOGO.JPG": file names are compared with case here.
+// The logo file the company window writes and removes; no other spelling of the
+// name counts, so a note never prints a logo the firm has removed.
 QString logoFile() {
-    for (const char* name : {"LOGO.jpg", "LOGO.JPG"}) {
-        const QString path = AppDir + QLatin1String(name);
-        if (QFileInfo(path).isFile()) return path;
-    }
-    return {};
+    const QString path = AppDir + QString::fromUtf8(LogoFileName);
+    return QFileInfo(path).isFile() ? path : QString();
 }
 
 void openCompany(db::DataSet* company, bool firstRow) {

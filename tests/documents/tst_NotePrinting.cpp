@@ -242,7 +242,7 @@ private Q_SLOTS:
     void companyAndLogo() {
         QFETCH(QSizeF, size);
         QFETCH(QSize, after);
-        QVERIFY(QFile::copy(kLogo, AppDir + QStringLiteral("LOGO.jpg")));
+        QVERIFY(QFile::copy(kLogo, AppDir + QString::fromUtf8(LogoFileName)));
         NoteSets note(1);
         NoteReport printer(DM->QCompanyInfo);
         Band& b = printer.grpt.addBand(BandKind::PageHeader, 30);
@@ -254,6 +254,27 @@ private Q_SLOTS:
         QCOMPARE(company->text, QStringLiteral("朗桥测试商贸有限公司"));
         QCOMPARE(QSize(company->width(), company->height()), after);
         QCOMPARE(printer.grpt.findObject(QStringLiteral("Picture1"))->picture.size(), QSize(48, 24));
+    }
+
+    // Only the file the company window writes is printed: a file of another
+    // spelling (names differ by case here) may be one the firm has since removed.
+    void logoIsTheCompanyWindowsFile_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("company window's file") << QString::fromUtf8(LogoFileName) << true;
+        QTest::newRow("other spelling") << QStringLiteral("LOGO.jpg") << false;
+    }
+    void logoIsTheCompanyWindowsFile() {
+        QFETCH(QString, file);
+        QFETCH(bool, printed);
+        QVERIFY(QFile::copy(kLogo, AppDir + file));
+        NoteSets note(1);
+        NoteReport printer(DM->QCompanyInfo);
+        printer.grpt.addBand(BandKind::PageHeader, 30)
+            .addObject(ObjectKind::Picture, {0, 0, 20, 10}, {}, QStringLiteral("Picture1"));
+        printer.BindNote(&note.master, &note.detail);
+        printer.grpt.prepare();
+        QCOMPARE(!printer.grpt.findObject(QStringLiteral("Picture1"))->picture.isNull(), printed);
     }
 
     // File templates under report/: the preview shows the window's rows, the
