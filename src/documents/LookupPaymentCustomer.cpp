@@ -75,8 +75,6 @@ TfrmLookupPaymentCustomer::TfrmLookupPaymentCustomer(TfrmPaymentCustomer* owner)
     auto date = [this](const char* name, void (TfrmLookupPaymentCustomer::*handler)()) {
         auto* box = new ui::DateBox(Panel1);
         box->setObjectName(QString::fromLatin1(name));
-        // A date is taken once it is chosen or typed and left, not at each typed digit.
-        box->setKeyboardTracking(false);
         connect(box, &QDateEdit::dateChanged, this,
                 [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); });
         return box;

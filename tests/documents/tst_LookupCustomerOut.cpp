@@ -124,6 +124,39 @@ private Q_SLOTS:
         QCOMPARE(dialogs::testing::texts().size(), 2);
     }
 
+    // A typed to date is checked once it is complete, not at a digit that makes
+    // some earlier date on the way, nor at the start from today (15 March) that
+    // typing into an empty box makes.
+    void typedEndDateIsCheckedWhenComplete_data() {
+        QTest::addColumn<bool>("emptyFirst");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QDate>("end");
+        const QStringList refused{QStringLiteral("不能小于起始日期！")};
+        QTest::newRow("over the start, after it")
+            << false << "20240415" << QStringList{} << QDate(2024, 4, 15);
+        QTest::newRow("over the start, before it") << false << "20240401" << refused << QDate(2024, 4, 4);
+        QTest::newRow("into an empty box, after it")
+            << true << "20240415" << QStringList{} << QDate(2024, 4, 15);
+        QTest::newRow("into an empty box, today") << true << "20240315" << refused << QDate(2024, 4, 4);
+    }
+    void typedEndDateIsCheckedWhenComplete() {
+        QFETCH(bool, emptyFirst);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, messages);
+        QFETCH(QDate, end);
+        TfrmLookupCustomerOut* s = search(w);
+        s->edtDateBegin->setDate(QDate(2024, 4, 4));
+        if (emptyFirst) s->edtDateEnd->clear();
+        s->edtDateEnd->setFocus();
+        s->edtDateEnd->setSelectedSection(QDateTimeEdit::YearSection);
+        QTest::keyClicks(s->edtDateEnd, typed);
+        QVERIFY2(dialogs::testing::shown().isEmpty(), qPrintable(dialogs::testing::lastText()));
+        QTest::keyClick(s->edtDateEnd, Qt::Key_Return);
+        QCOMPARE(dialogs::testing::texts(), messages);
+        QCOMPARE(s->edtDateEnd->date(), end);
+    }
+
     void clearShowsEveryNoteAgainAndCriteriaLastWhileHidden() {
         TfrmLookupCustomerOut* s = search(w);
         s->edtMaker->setText(QStringLiteral("王会计"));

@@ -5,6 +5,7 @@
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 
 namespace ui {
 
@@ -20,7 +21,16 @@ DateBox::DateBox(QWidget* parent) : QDateEdit(parent) {
     setMinimumDate(kNoDate);
     setSpecialValueText(QStringLiteral(" "));
     setDate(kNoDate);
+    // The date changes when it is complete: picked, stepped, or typed and then
+    // confirmed or left, not at each typed digit, which passes through other dates.
+    setKeyboardTracking(false);
     calendarWidget()->installEventFilter(this);
+    connect(this, &QDateEdit::dateChanged, this, [this] { seedPending_ = false; });
+    // Typing into an empty box starts from today without reporting it; a typed date
+    // equal to today is reported when the typing ends, as any other would be.
+    connect(this, &QDateEdit::editingFinished, this, [this] {
+        if (seedPending_) Q_EMIT dateChanged(date());
+    });
 }
 
 bool DateBox::isEmpty() const {
@@ -43,9 +53,17 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
     const bool steps = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
     const bool digit = !event->text().isEmpty() && event->text().at(0).isDigit();
     if (isEmpty() && (steps || digit)) {
-        setDate(sysclock::today());
+        if (steps) {
+            setDate(sysclock::today());
+            setSelectedSection(QDateTimeEdit::YearSection);
+            return;
+        }
+        {
+            const QSignalBlocker quiet(this);
+            setDate(sysclock::today());
+        }
+        seedPending_ = true;
         setSelectedSection(QDateTimeEdit::YearSection);
-        if (steps) return;
     }
     QDateEdit::keyPressEvent(event);
 }

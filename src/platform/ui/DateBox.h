@@ -6,7 +6,8 @@ namespace ui {
 
 // A date box that may be empty: "yyyy-MM-dd" with a calendar drop-down, blank when
 // it holds no date. Delete empties it; typing or stepping in an empty box starts
-// from today, and its calendar opens on today's month.
+// from today, and its calendar opens on today's month. A typed date counts (and
+// dateChanged reports it) once Enter is pressed or the box is left.
 class DateBox : public QDateEdit {
     Q_OBJECT
 public:
@@ -20,6 +21,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool seedPending_ = false; // today put in by typing, not reported yet
 };
 
 // The two rules of a from/to pair of date boxes, for the change handlers of a
