@@ -28,14 +28,9 @@ namespace {
 // The lines of a document go with its header, in the header's transaction.
 const char* const kDeleteLines = "delete from tselloutsub where trim(fid) = trim(:fid)";
 
-QString messageOf(const std::exception& e) {
-    if (const auto* dbe = dynamic_cast<const db::Error*>(&e)) return dbe->message();
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
-TfrmBillBase::TfrmBillBase(QWidget* parent) : TfrmBase(parent) {
+TfrmBillBase::TfrmBillBase(QWidget* parent) : TfrmBase(parent), transaction_(dmClient->adocnClient) {
     setObjectName(QStringLiteral("frmBillBase"));
     setWindowTitle(QStringLiteral("所有单据管理的基类"));
 
@@ -65,7 +60,7 @@ TfrmBillBase::TfrmBillBase(QWidget* parent) : TfrmBase(parent) {
             QMasterBeforePost();
         } catch (...) {
             // Nothing of this post may stay in a transaction that other work would join.
-            rollbackSaveTransaction();
+            transaction_.rollback();
             throw;
         }
     };
@@ -281,7 +276,7 @@ TfrmBillBase::TfrmBillBase(QWidget* parent) : TfrmBase(parent) {
 
 TfrmBillBase::~TfrmBillBase() {
     // A window closed in the middle of a save leaves nothing half-written.
-    rollbackSaveTransaction();
+    transaction_.rollback();
     QMaster->afterInsert = nullptr;
     QMaster->beforePost = nullptr;
     QMaster->afterPost = nullptr;
@@ -333,10 +328,7 @@ QString TfrmBillBase::MakeBillNumber() {
 }
 
 QString TfrmBillBase::GetDBErrorText(const std::exception& e) const {
-    const QList<db::ProviderError>& errors = QMaster->connection()->errors();
-    if (errors.isEmpty()) return messageOf(e);
-    return QStringLiteral("\n\r") + errors.first().description + QStringLiteral(" (错误码:") +
-           QString::number(errors.first().nativeCode) + QLatin1Char(')');
+    return documents::dbErrorText(QMaster->connection(), e);
 }
 
 // --- Helpers ----------------------------------------------------------------------------
@@ -374,26 +366,6 @@ void TfrmBillBase::SetDetailColumns(QList<db::GridColumn> columns, const QString
         }
     }
     wwDGDetail->setColumns(columns);
-}
-
-void TfrmBillBase::beginSaveTransaction() {
-    db::Connection* c = QMaster->connection();
-    if (c->inTransaction()) return;
-    c->beginTrans();
-    ownsTransaction_ = true;
-}
-
-void TfrmBillBase::commitSaveTransaction() {
-    if (!ownsTransaction_) return;
-    QMaster->connection()->commitTrans();
-    ownsTransaction_ = false;
-}
-
-void TfrmBillBase::rollbackSaveTransaction() {
-    if (!ownsTransaction_) return;
-    ownsTransaction_ = false;
-    db::Connection* c = QMaster->connection();
-    if (c->inTransaction()) c->rollbackTrans();
 }
 
 // --- Enabling -----------------------------------------------------------------------------
@@ -464,17 +436,17 @@ void TfrmBillBase::QMasterBeforePost() {
     if (QMaster->state() == db::DataSetState::Insert)
         QMaster->fieldByName(QStringLiteral("fNO"))->setValue(MakeBillNumber());
     UnlinkDetail();
-    beginSaveTransaction();
+    transaction_.begin();
 }
 
 void TfrmBillBase::QMasterAfterPost() {
     try {
         QDetail->writeUpdates();
-        commitSaveTransaction();
+        transaction_.commit();
         QDetail->commitUpdates();
     } catch (const std::exception& e) {
-        const QString text = messageOf(e);
-        rollbackSaveTransaction();
+        const QString text = documents::messageOf(e);
+        transaction_.rollback();
         dialogs::errorWithDetail(QStringLiteral("存盘失败！"), text, this);
         restoreHeader();
         throw db::Abort();
@@ -520,20 +492,20 @@ void TfrmBillBase::QMasterBeforeCancel() {
 
 void TfrmBillBase::QMasterAfterCancel() {
     LinkDetail();
-    rollbackSaveTransaction();
+    transaction_.rollback();
 }
 
 void TfrmBillBase::QMasterPostError(db::DataSet&, const db::Error& e, db::ErrorAction& action) {
     // The text first: the rollback is a statement of its own and clears the error list.
     const QString text = GetDBErrorText(e);
-    rollbackSaveTransaction();
+    transaction_.rollback();
     dialogs::error(QStringLiteral("存盘失败!") + text, this);
     action = db::ErrorAction::Abort;
 }
 
 void TfrmBillBase::QMasterDeleteError(db::DataSet&, const db::Error& e, db::ErrorAction& action) {
     const QString text = GetDBErrorText(e);
-    rollbackSaveTransaction();
+    transaction_.rollback();
     dialogs::error(QStringLiteral("删除失败!") + text, this);
     action = db::ErrorAction::Abort;
 }
@@ -575,13 +547,13 @@ void TfrmBillBase::acDeleteExecute() {
     QMaster->requery();
     if (!LocateDocument(id)) return;
 
-    beginSaveTransaction();
+    transaction_.begin();
     try {
         QMaster->connection()->execute(QString::fromUtf8(kDeleteLines), {{QStringLiteral("fid"), id}});
         QMaster->deleteRecord();
-        commitSaveTransaction();
+        transaction_.commit();
     } catch (...) {
-        rollbackSaveTransaction();
+        transaction_.rollback();
         throw;
     }
 }

@@ -4,6 +4,7 @@
 #include "db/DataSet.h"
 #include "dbui/DataSetModel.h"
 #include "dbui/DataSource.h"
+#include "documents/SaveTransaction.h"
 
 #include <exception>
 #include <functional>
@@ -187,14 +188,11 @@ protected:
     QHBoxLayout* BottomLayout; // pnlBottom's row
 
 private:
-    void beginSaveTransaction();
-    void commitSaveTransaction();
-    void rollbackSaveTransaction();
     // After a write that failed past the header row: the header goes back to
     // inserting or editing with the values it had.
     void restoreHeader();
 
-    bool ownsTransaction_ = false;
+    documents::SaveTransaction transaction_;
     bool postingInsert_ = false;
     bool restoring_ = false;
 };

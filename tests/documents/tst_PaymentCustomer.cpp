@@ -6,6 +6,7 @@
 #include "clock/Clock.h"
 #include "common/ProgramFixture.h"
 #include "documents/LookupPaymentCustomer.h"
+#include "documents/NoteTest.h"
 #include "documents/PaymentCustomer.h"
 #include "grid/DBGrid.h"
 #include "masterdata/CustomerFilter.h"
@@ -43,29 +44,12 @@ QString enabledActions(const QWidget* w) {
     return on.join(QLatin1Char(' '));
 }
 
-void trigger(QWidget* w, const char* action) {
-    w->findChild<QAction*>(QString::fromLatin1(action))->trigger();
-}
-
 QVariant value(TfrmPaymentCustomer* w, const char* field) {
     return w->QMaster->fieldByName(QString::fromLatin1(field))->value();
 }
 
 void setValue(TfrmPaymentCustomer* w, const char* field, const QVariant& v) {
     w->QMaster->fieldByName(QString::fromLatin1(field))->setValue(v);
-}
-
-// Chooses the row of a look-up box's list whose column holds the text, as a click does.
-void pick(grid::LookupCombo* box, const QString& column, const QString& text) {
-    db::DataSet* list = box->list();
-    int row = -1;
-    for (int r = 0; r < list->recordCount() && row < 0; ++r)
-        if (list->valueAt(r, column).toString() == text) row = r;
-    QVERIFY2(row >= 0, qPrintable(text));
-    box->showPopup();
-    box->view()->setCurrentIndex(box->view()->model()->index(row, 0));
-    QTest::keyClick(box->view(), Qt::Key_Return);
-    QCoreApplication::processEvents(); // the close-up follows the pick
 }
 
 // Chooses an entry of a plain combo box as the operator does.
