@@ -513,7 +513,15 @@ void TfrmBillBase::QMasterDeleteError(db::DataSet&, const db::Error& e, db::Erro
 // --- Line events --------------------------------------------------------------------------
 
 void TfrmBillBase::QDetailAfterInsert() {
+    // The new line starts at its first column that takes typing.
     const QList<int> shown = wwDGDetail->visibleColumns();
+    const int row = wwDGDetail->currentRow();
+    for (int column : shown) {
+        if (wwDGDetail->model()->flags(wwDGDetail->model()->index(row, column)) & Qt::ItemIsEditable) {
+            wwDGDetail->setCurrentColumn(column);
+            return;
+        }
+    }
     if (!shown.isEmpty()) wwDGDetail->setCurrentColumn(shown.first());
 }
 
@@ -587,6 +595,8 @@ void TfrmBillBase::acLastExecute() {
 
 void TfrmBillBase::acAddLineExecute() {
     QDetail->append();
+    // What is typed next belongs to the new line, not to the box that had the focus.
+    wwDGDetail->setFocus();
 }
 
 void TfrmBillBase::acDelLineExecute() {

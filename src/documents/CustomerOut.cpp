@@ -276,7 +276,9 @@ TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
     place(4, 0, QStringLiteral("物流公司："), dblk_wlgs, {BTN_WLGS});
     place(4, 1, QStringLiteral("物流单号："), dbedtwldh);
     place(4, 2, QStringLiteral("运费："), dbedtFreightMoney);
+    // Nested rows get no spacing of their own from a grid whose two spacings differ.
     auto* state = new QHBoxLayout;
+    state->setSpacing(HeaderLayout->horizontalSpacing() * 2);
     state->addWidget(dbtxtState);
     state->addWidget(dbtxtzt1);
     state->addStretch(1);
@@ -284,6 +286,7 @@ TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
     HeaderLayout->addLayout(state, 4, 7);
     place(5, 0, QStringLiteral("备　　注："), dbmemRemarks, {}, 2);
     auto* extras = new QHBoxLayout;
+    extras->setSpacing(HeaderLayout->horizontalSpacing());
     extras->addWidget(chkSjxs);
     extras->addStretch(1);
     extras->addWidget(Button1);

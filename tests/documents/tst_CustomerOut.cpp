@@ -63,6 +63,18 @@ private Q_SLOTS:
         QCOMPARE(w->lblBillCaption->text(), QStringLiteral("送货单"));
     }
 
+    // A signed-back locked note shows its state and its lock mark as two words.
+    void stateAndLockMarkStandApart() {
+        fx->program->db().execute(
+            QStringLiteral("update tsellout set Fstate = '已签回', flock = 1, fzt1 = '加密'"));
+        TfrmCustomerOut* w = fx->open();
+        QCOMPARE(w->dbtxtState->text(), QStringLiteral("已签回"));
+        QCOMPARE(w->dbtxtzt1->text(), QStringLiteral("加密"));
+        const int gap = w->dbtxtzt1->x() - (w->dbtxtState->x() + w->dbtxtState->width());
+        QVERIFY2(gap >= w->fontMetrics().horizontalAdvance(QLatin1Char(' ')),
+                 qPrintable(QString::number(gap)));
+    }
+
     void optionsAreReadWhenTheWindowIsCreated_data() {
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QString>("priceRight");

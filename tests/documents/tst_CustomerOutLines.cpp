@@ -300,6 +300,22 @@ private Q_SLOTS:
         QCOMPARE(w->wwDGDetail->footerText(QStringLiteral("fMoney")), QStringLiteral("30.37"));
     }
 
+    // After "增加" typing goes into the new line's first column, not into the header
+    // box that had the focus.
+    void addedLineTakesTheTyping() {
+        TfrmCustomerOut* w = newNote(QString());
+        QVERIFY(w);
+        w->dbedtHandWorkNO->setFocus();
+        trigger(w, "acAddLine");
+        for (const char key : {'P', '1'})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QVERIFY(w->dbedtHandWorkNO->text().isEmpty());
+        QCOMPARE(w->wwDGDetail->currentColumn(), w->wwDGDetail->columnOf(QStringLiteral("fcode")));
+        auto* box = qobject_cast<grid::LookupCombo*>(w->wwDGDetail->activeEditor());
+        QVERIFY(box);
+        QCOMPARE(box->currentText(), QStringLiteral("P1"));
+    }
+
     // The line menu works on a note that is not being edited by editing it first.
     void lineMenu_data() {
         QTest::addColumn<int>("note");
