@@ -40,6 +40,9 @@ const char* const kInsertGrantSql =
     "insert into tuseraction (fuserid, ffunctionname, fobjectname) values (:code, :caption, :object)";
 // Codes are compared as the login compares them: trimmed and without regard to case.
 const char* const kSameCodeSql = "select fid from tuser where rtrim(fCode) = :code COLLATE NOCASE";
+const char* const kStoredCodeSql = "select rtrim(fCode) from tuser where fid = :fid";
+const char* const kMoveGrantsSql =
+    "update tuseraction set fuserid = :code where rtrim(fuserid) = :old COLLATE NOCASE";
 
 QToolButton* toolButton(const char* name, const QString& caption, QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -63,7 +66,7 @@ QString trimmedText(const QTreeWidgetItem* node) {
 
 } // namespace
 
-Tfrmczygl::Tfrmczygl(QWidget* parent) : TfrmLookupBase(parent) {
+Tfrmczygl::Tfrmczygl(QWidget* parent) : TfrmLookupBase(parent), transaction_(dmClient->adocnClient) {
     setObjectName(QStringLiteral("frmczygl"));
     setWindowTitle(QStringLiteral("操作员管理及授权"));
     resize(900, 600);
@@ -150,7 +153,17 @@ Tfrmczygl::Tfrmczygl(QWidget* parent) : TfrmLookupBase(parent) {
 
     Qczy->beforePost = [this](db::DataSet&) { QczyBeforePost(); };
     Qczy->afterScroll = [this](db::DataSet&) { operatorMoved(); };
-    Qczy->afterPost = [this](db::DataSet&) { edtPwd->clear(); };
+    Qczy->afterPost = [this](db::DataSet&) {
+        try {
+            transaction_.commit();
+        } catch (...) {
+            transaction_.rollback();
+            Qczy->requery();
+            throw;
+        }
+        edtPwd->clear();
+    };
+    Qczy->onPostError = [this](db::DataSet&, const db::Error&, db::ErrorAction&) { transaction_.rollback(); };
     Qczy->afterCancel = [this](db::DataSet&) { edtPwd->clear(); };
     // Typing a password is a change of the operator like typing into a bound box.
     connect(edtPwd, &QLineEdit::textEdited, this, [this] {
@@ -343,6 +356,20 @@ void Tfrmczygl::QczyBeforePost() {
     const QString typed = edtPwd->text().trimmed();
     if (!typed.isEmpty() || Qczy->state() == db::DataSetState::Insert)
         Qczy->fieldByName(QStringLiteral("fPWD"))->setValue(security::hashPassword(typed));
+    // The grants follow a changed code, in the transaction that writes the row.
+    if (self.isNull()) return;
+    db::Connection& c = *dmClient->adocnClient;
+    const QString old =
+        c.scalar(QString::fromUtf8(kStoredCodeSql), {{QStringLiteral("fid"), self}}).toString();
+    if (old.isEmpty() || old == code) return;
+    transaction_.begin();
+    try {
+        c.execute(QString::fromUtf8(kMoveGrantsSql),
+                  {{QStringLiteral("code"), code}, {QStringLiteral("old"), old}});
+    } catch (...) {
+        transaction_.rollback();
+        throw;
+    }
 }
 
 void Tfrmczygl::FormClose(CloseAction& action) {

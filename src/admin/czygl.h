@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/forms/LookupBase.h"
+#include "documents/SaveTransaction.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -62,6 +63,8 @@ private:
     QString currentOperatorKey();
     void setDefault(bool on);
     QTreeWidgetItem* root() const;
+    // Open from a changed code's grants until its row is written.
+    documents::SaveTransaction transaction_;
     QString loadedFor_; // which operator the tree shows
     bool treeBuilt_ = false;
 };

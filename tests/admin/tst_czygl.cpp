@@ -203,6 +203,42 @@ private Q_SLOTS:
                  message.isEmpty() ? 1 : 0);
     }
 
+    // A changed code takes the operator's grants along, in the row's transaction: a
+    // refused row write leaves them where they were.
+    void changedCodeTakesTheGrants_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("holder");
+        QTest::newRow("changed") << "007" << false << "007";
+        QTest::newRow("own code retyped") << "002 " << false << "002";
+        QTest::newRow("row refused") << "007" << true << "002";
+    }
+    void changedCodeTakesTheGrants() {
+        QFETCH(QString, code);
+        QFETCH(bool, refused);
+        QFETCH(QString, holder);
+        addOperator(QStringLiteral("002"), QStringLiteral("张三"));
+        fx->setGrants(QStringLiteral("002 "), {QStringLiteral("送货单"), QStringLiteral("收款单")});
+        const QStringList others = grants(QStringLiteral("001"));
+        if (refused)
+            fx->db().execute(QStringLiteral("create trigger refuse before update on tuser"
+                                            " begin select raise(abort, 'refused'); end"));
+        open();
+        goTo(QStringLiteral("002"));
+        type(w->edtCode, code);
+        w->btnSave->click();
+        QCOMPARE(dialogs::testing::shown().size(), refused ? 1 : 0);
+        QCOMPARE(
+            fx->count(QStringLiteral("select count(*) from tuser where rtrim(fCode) = :c"), {{"c", holder}}),
+            1);
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from tuseraction where rtrim(fuserid) = :c"),
+                           {{"c", holder}}),
+                 2);
+        QCOMPARE(grants(QStringLiteral("001")), others);
+        QVERIFY(!fx->db().inTransaction());
+        QVERIFY(!dmClient->adocnClient->inTransaction());
+    }
+
     void passwordsAreStoredAsHashesOnlyWhenTyped() {
         open();
         QVERIFY(w->edtPwd->text().isEmpty());
