@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace db {
@@ -50,7 +51,11 @@ QDateTime parseDateTime(const QString& text) {
 
 // Plain decimal text without exponent or trailing zeros.
 QString plainNumber(double v) {
-    QString s = QString::number(v, 'f', 10);
+    // No more than the 15 significant digits a double holds: the next ones are the
+    // binary remainder of a decimal fraction (2000000.6 is 2000000.6000000001).
+    const double magnitude = std::fabs(v);
+    const int whole = magnitude < 1 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
+    QString s = QString::number(v, 'f', std::clamp(15 - whole, 0, 10));
     if (s.contains(QLatin1Char('.'))) {
         while (s.endsWith(QLatin1Char('0')))
             s.chop(1);

@@ -112,7 +112,7 @@ QVariant DataSetModel::valueAt(int row, int column) const {
             sum += v.toDouble();
             any = true;
         }
-        return any ? QVariant(sum) : QVariant();
+        return any ? QVariant(shownSum(sum)) : QVariant();
     }
     const Field* f = fieldAt(column);
     return f ? ds_->valueAt(row, f->index()) : QVariant();
@@ -213,6 +213,10 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
         return false;
     }
     return true;
+}
+
+double shownSum(double sum) {
+    return QString::number(sum, 'g', 15).toDouble() + 0.0; // + 0.0: no "-0"
 }
 
 } // namespace db

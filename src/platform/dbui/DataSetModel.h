@@ -106,4 +106,9 @@ private:
     QList<QMetaObject::Connection> links_;
 };
 
+// A sum as it is shown and exported: rounded to 15 significant digits, which drops
+// what the additions of binary fractions leave over (2000000.2999999998 for
+// 1000000.1 + 1000000.2) and keeps every digit the values carry.
+double shownSum(double sum);
+
 } // namespace db

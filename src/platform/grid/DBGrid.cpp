@@ -921,7 +921,7 @@ QString DBGrid::footerOver(int column, const std::vector<int>* rows) const {
         const QVariant v = model_->valueAt(rows ? (*rows)[size_t(i)] : i, column);
         if (!v.isNull() && v.isValid()) sum += v.toDouble(); // empty cells are left out
     }
-    return formatFooter(sum, col.footerFormat);
+    return formatFooter(db::shownSum(sum), col.footerFormat);
 }
 
 QString DBGrid::footerText(int column, const std::vector<int>& rows) const {

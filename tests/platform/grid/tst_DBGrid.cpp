@@ -428,6 +428,29 @@ private Q_SLOTS:
         QCOMPARE(g.footerText(total), QStringLiteral("13.75"));
     }
 
+    // Sums show the digits of their values, not what binary fractions leave over:
+    // 1000000.1 + 1000000.2 is 2000000.2999999998 in floating point.
+    void sumsShowTheDigitsOfTheirValues() {
+        MemDataSet t;
+        t.addField(QStringLiteral("a"), FieldKind::Float);
+        t.addField(QStringLiteral("b"), FieldKind::Float);
+        t.open();
+        for (const auto& [a, b] : {std::pair{1000000.1, 0.2}, std::pair{1000000.2, 0.1}}) {
+            t.append();
+            t.field(0)->setValue(a);
+            t.field(1)->setValue(b);
+            t.post();
+        }
+        DBGrid g;
+        g.setDataSet(&t);
+        g.setColumns({{.field = "a", .footer = FooterKind::Sum},
+                      {.field = "total", .footer = FooterKind::Sum, .rowSum = {"a", "b"}}});
+        QCOMPARE(g.model()->displayText(0, 1), QStringLiteral("1000000.3"));
+        QCOMPARE(g.model()->valueAt(1, 1), QVariant(1000000.3));
+        QCOMPARE(g.footerText(0), QStringLiteral("2000000.3"));
+        QCOMPARE(g.footerText(1), QStringLiteral("2000000.6"));
+    }
+
     // Neighbouring columns with the same band stand under one caption; the header
     // takes a second line for it, in the frozen columns too, and a click on a band
     // does not sort.
