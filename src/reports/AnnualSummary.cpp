@@ -129,10 +129,12 @@ db::GridColumn editable(db::GridColumn c) {
 QList<db::GridColumn> crosstabColumns(const QList<AnnualKey>& keys, bool quantities) {
     using db::FooterKind;
     QList<db::GridColumn> columns;
-    for (const AnnualKey& k : keys)
+    for (const AnnualKey& k : keys) {
+        const bool name = k.field == QLatin1String("Fname"); // customer names run long
         columns << editable(
-            reportColumn(k.field, k.caption, 12, {},
+            reportColumn(k.field, k.caption, name ? 20 : 12, {},
                          k.field == QLatin1String("Fcode") ? FooterKind::Count : FooterKind::None));
+    }
     QStringList qty, amount;
     for (int m = 1; m <= kMonths; ++m) {
         qty << QStringLiteral("n%1").arg(m);
