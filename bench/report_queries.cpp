@@ -12,6 +12,7 @@
 #include "data/DataModule.h"
 #include "data/mainmodule.h"
 #include "db/DataSet.h"
+#include "db/MemDataSet.h"
 #include "grid/DBGrid.h"
 #include "mkdb/Schema.h"
 #include "reports/AnnualSummary.h"
@@ -21,6 +22,9 @@
 #include "reports/fhmx.h"
 #include "reports/hzbbcpmc.h"
 #include "reports/hzbbkhmc.h"
+#include "reports/hzbbndtjcpmc.h"
+#include "reports/hzbbndtjkhmc.h"
+#include "reports/hzbbndtjywymc.h"
 #include "reports/hzbbshchmc.h"
 #include "reports/hzbbywymc.h"
 #include "reports/khye.h"
@@ -143,26 +147,34 @@ bool benchAnnual(db::Connection& c, int year) {
         const char* name;
         QList<AnnualKey> keys;
         bool customerBox, salesmanBox;
+        std::function<AnnualSummary*()> create;
     };
-    const std::vector<Annual> annuals{{"annual products", annualProductKeys(), true, true},
-                                      {"annual customers", annualCustomerKeys(), false, true},
-                                      {"annual salesmen", annualSalesmanKeys(), true, false}};
+    const std::vector<Annual> annuals{
+        {"annual products", annualProductKeys(), true, true, [] { return new Tfrmhzbb_ndtjcpmc; }},
+        {"annual customers", annualCustomerKeys(), false, true, [] { return new Tfrmhzbb_ndtjkhmc; }},
+        {"annual salesmen", annualSalesmanKeys(), true, false, [] { return new Tfrmhzbb_ndtjywymc; }}};
     std::printf("\n%-20s %7s %10s %10s %10s %6s %10s %12s\n", "annual summary", "rows", "by month", "pivot",
                 "ours ms", "ratio", "first ms", "per row+month");
     bool ok = true;
     for (const Annual& a : annuals) {
         const ReportQuery filters = annualFilters(a.customerBox, a.salesmanBox);
+        // The window's "查询" as it opens, its table filled for the grid.
+        std::unique_ptr<AnnualSummary> w(a.create());
+        w->FormShow();
+        w->cb1->setEditText(QString::number(year));
         QElapsedTimer first;
         first.start();
-        qint64 rows = qint64(annualRows(c, a.keys, annualStatement(a.keys, filters, year)).size());
+        w->ToolButton6Click();
         const double firstMs = first.nsecsElapsed() / 1e6;
+        qint64 rows = w->Qdetail->recordCount();
         std::vector<double> ours, byMonth, pivot;
         for (int i = 0; i < kRuns; ++i) {
             QElapsedTimer t;
             t.start();
-            const Statement s = annualStatement(a.keys, filters, year);
-            rows = qint64(annualRows(c, a.keys, s).size());
+            w->ToolButton6Click();
+            rows = w->Qdetail->recordCount();
             ours.push_back(t.nsecsElapsed() / 1e6);
+            const Statement s = annualStatement(a.keys, filters, year);
             qint64 bareRows = 0;
             byMonth.push_back(stepBare(c.handle(), s.sql, s.params, bareRows));
             const Statement p = pivotStatement(a.keys, filters, year);
