@@ -202,6 +202,12 @@ void TfrmBaseCompanyInfo::btnSelectLogoClick() {
         return;
     }
     const QByteArray bytes = f.readAll();
+    // A file that is no picture would replace the stored logo and remove the
+    // printed one with nothing to show for it.
+    if (image::decodeJpeg(bytes).isNull()) {
+        dialogs::error(QStringLiteral("所选文件不是可读的JPEG图片，公司标志未作改动。"), this);
+        return;
+    }
     editor->Edit();
     showLogo(bytes);
     editor->row()->fieldByName(QStringLiteral("fLogo"))->setValue(bytes);

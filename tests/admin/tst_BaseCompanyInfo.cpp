@@ -119,6 +119,32 @@ private Q_SLOTS:
         QCOMPARE(w->btnSaveLogoAs->isEnabled(), fileAfter);
     }
 
+    void anUnreadablePictureLeavesTheLogo_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("text") << QByteArray("not a picture");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("jpeg header only") << bytesOf(kLogo).left(20);
+    }
+    void anUnreadablePictureLeavesTheLogo() {
+        QFETCH(QByteArray, content);
+        storeLogo();
+        const QString chosen = fx->dir.path() + QStringLiteral("/damaged.jpg");
+        QFile f(chosen);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        open();
+        w->editor->btnEdit->click();
+        dialogs::testing::queueFileName(chosen);
+        w->btnSelectLogo->click();
+        QCOMPARE(dialogs::testing::lastText(),
+                 QStringLiteral("所选文件不是可读的JPEG图片，公司标志未作改动。"));
+        QVERIFY(showsPicture());
+        w->editor->btnSave->click();
+        QCOMPARE(storedLogo(), bytesOf(kLogo));
+        QCOMPARE(bytesOf(logoFile()), bytesOf(kLogo));
+    }
+
     void cancellingARemovalBringsTheLogoBack() {
         storeLogo();
         open();
