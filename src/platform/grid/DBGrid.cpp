@@ -390,6 +390,8 @@ LookupCombo::LookupCombo(db::DataSet* list, const QString& keyField, const QList
     }
     setMaxVisibleItems(12); // drops down with a fixed height
     lineEdit()->installEventFilter(this);
+    // Installed after the combo box's own filter on the list, so it sees the keys first.
+    popup_->installEventFilter(this);
 
     // A reset makes the combo box show the list's first row, which is not the value
     // of the box: the text it showed stays. Connected after the box's own handling.
@@ -450,7 +452,16 @@ void LookupCombo::showPopup() {
     popup_->setMinimumWidth(w);
     open_ = true;
     const QString text = currentText();
+    const int selStart = lineEdit()->selectionStart();
+    const int selLength = int(lineEdit()->selectedText().size());
+    const int cursor = lineEdit()->cursorPosition();
     QComboBox::showPopup();
+    // Typing goes on in the box while the list is open: it keeps its text and selection.
+    if (lineEdit()->text() != text) lineEdit()->setText(text);
+    if (selStart >= 0)
+        lineEdit()->setSelection(selStart, selLength);
+    else
+        lineEdit()->setCursorPosition(cursor);
     // The highlighted row is the one the box shows, not an earlier pick.
     const int row = matchingRow(text);
     popup_->setCurrentIndex(row >= 0 ? model_->index(row, modelColumn()) : QModelIndex());
@@ -515,6 +526,16 @@ bool LookupCombo::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
         Q_EMIT doubleClicked();
         return true;
+    }
+    // The open list keeps the keyboard; typing goes on into the box, which moves the list.
+    if (watched == popup_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool printable = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                               !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (printable || key->key() == Qt::Key_Backspace) {
+            QCoreApplication::sendEvent(lineEdit(), event);
+            return true;
+        }
     }
     return QComboBox::eventFilter(watched, event);
 }

@@ -337,6 +337,42 @@ private Q_SLOTS:
         QVERIFY(q->isEditing());
     }
 
+    void typingGoesOnWhileTheListIsOpen_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("highlighted");
+        QTest::newRow("a key of the list") << "p2"
+                                           << "p2" << 1;
+        QTest::newRow("more than a key") << "P2x"
+                                         << "P2x" << 1;
+        QTest::newRow("no key of the list") << "ZZ9"
+                                            << "ZZ9" << -1;
+    }
+
+    // A box whose list drops down at the first key: the later keys reach the box, not
+    // the list, so the box shows all that was typed and the list follows it.
+    void typingGoesOnWhileTheListIsOpen() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, highlighted);
+        DataSet products(&conn);
+        products.setSql(QStringLiteral("select fCode, fName from tproduct order by fCode"));
+        products.open();
+        grid::LookupCombo combo(&products, QStringLiteral("fCode"),
+                                {{"fCode", "代码", 15}, {"fName", "名称", 20}});
+        combo.setCurrentIndex(-1);
+        combo.show();
+        QApplication::setActiveWindow(&combo);
+        combo.setFocus();
+        QTest::keyClicks(combo.lineEdit(), typed.left(1));
+        combo.showPopup();
+        QTest::keyClicks(combo.view(), typed.mid(1));
+        QCOMPARE(combo.currentText(), shown);
+        QCOMPARE(combo.view()->currentIndex().row(), highlighted);
+        QTest::keyClick(combo.view(), Qt::Key_Backspace);
+        QCOMPARE(combo.currentText(), shown.chopped(1));
+    }
+
     void keyboardInsertAndDelete() {
         auto q = openT();
         DBGrid g;
