@@ -181,13 +181,16 @@ private Q_SLOTS:
 
     void restoreRefusesAFileThatIsNotABackupOfThisInstallation_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("not a database") << "text";
-        QTest::newRow("another key") << "other key";
-        QTest::newRow("no key") << "plain";
-        QTest::newRow("missing") << "missing";
+        QTest::addColumn<QString>("reason");
+        const QString notADatabase = QStringLiteral("该文件不是数据库文件，或其密码与当前数据库的不同。");
+        QTest::newRow("not a database") << "text" << notADatabase;
+        QTest::newRow("another key") << "other key" << notADatabase;
+        QTest::newRow("no key") << "plain" << notADatabase;
+        QTest::newRow("missing") << "missing" << QStringLiteral("找不到文件");
     }
     void restoreRefusesAFileThatIsNotABackupOfThisInstallation() {
         QFETCH(QString, kind);
+        QFETCH(QString, reason);
         QTemporaryDir elsewhere;
         QString chosen = elsewhere.filePath(QStringLiteral("Delivery.pmc"));
         if (kind == QLatin1String("text"))
@@ -211,6 +214,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs::testing::shown().size(), 2);
         QVERIFY(dialogs::testing::lastText().startsWith(
             QStringLiteral("还原失败！所选文件不是有效的数据库备份文件，当前数据库未作改动。")));
+        QVERIFY2(dialogs::testing::lastText().contains(reason), qPrintable(dialogs::testing::lastText()));
         QCOMPARE(bytesOf(database()), before);
         QVERIFY(open->isActive());
         QCOMPARE(salesmen(), 0);

@@ -91,10 +91,28 @@ void backupDatabase(Connection& source, const QString& target,
 void checkDatabaseFile(const QString& fileName, const QString& password) {
     if (!QFileInfo(fileName).isFile())
         throw Error(QStringLiteral("找不到文件 %1").arg(QDir::toNativeSeparators(fileName)));
-    Connection probe;
-    probe.open(fileName, password);
-    const QString problems = integrityProblems(probe);
-    if (!problems.isEmpty()) throw Error(problems, SQLITE_CORRUPT);
+    // The engine's own words mean nothing to the person who chose the file.
+    QString problems;
+    try {
+        Connection probe;
+        probe.open(fileName, password);
+        problems = integrityProblems(probe);
+    } catch (const Error& e) {
+        switch (e.nativeCode() & 0xff) {
+        case SQLITE_NOTADB:
+            throw Error(QStringLiteral("该文件不是数据库文件，或其密码与当前数据库的不同。"), e.nativeCode());
+        case SQLITE_CORRUPT:
+            throw Error(QStringLiteral("该数据库文件已损坏。"), e.nativeCode());
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_IOERR:
+            throw Error(QStringLiteral("无法读取文件 %1").arg(QDir::toNativeSeparators(fileName)),
+                        e.nativeCode());
+        default:
+            throw;
+        }
+    }
+    if (!problems.isEmpty()) throw Error(QStringLiteral("该数据库文件已损坏：\n") + problems, SQLITE_CORRUPT);
 }
 
 QString integrityProblems(Connection& connection) {
