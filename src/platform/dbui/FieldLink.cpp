@@ -18,11 +18,14 @@ FieldLink::FieldLink(QWidget* control, Kind kind, DataSource* source, const QStr
     connect(source, &DataSource::dataChanged, this, [this](Field* f) {
         if (!f || f->fieldName().compare(field_, Qt::CaseInsensitive) == 0) refresh();
     });
+    // Column widths are known once the data set is open, which may be after binding.
     connect(source, &DataSource::stateChanged, this, [this] {
+        limitLength();
         updateReadOnly();
         refresh();
     });
     connect(source, &DataSource::dataSetChanged, this, [this] {
+        limitLength();
         updateReadOnly();
         refresh();
     });
@@ -32,7 +35,7 @@ FieldLink::FieldLink(QWidget* control, Kind kind, DataSource* source, const QStr
         auto* e = static_cast<QLineEdit*>(control);
         connect(e, &QLineEdit::textEdited, this, &FieldLink::userChanged);
         connect(e, &QLineEdit::editingFinished, this, [this] { commit(); });
-        if (Field* f = field(); f && f->size() > 0) e->setMaxLength(f->size());
+        limitLength();
         break;
     }
     case Kind::Memo: {
@@ -75,6 +78,12 @@ FieldLink::FieldLink(QWidget* control, Kind kind, DataSource* source, const QStr
     }
     updateReadOnly();
     refresh();
+}
+
+void FieldLink::limitLength() {
+    if (kind_ != Kind::Edit) return;
+    if (Field* f = field(); f && f->size() > 0)
+        static_cast<QLineEdit*>(control_.data())->setMaxLength(f->size());
 }
 
 FieldLink* FieldLink::of(const QWidget* control) {

@@ -47,6 +47,7 @@ protected:
 
 private:
     void updateReadOnly();
+    void limitLength();
     bool startEditing();
     bool userChanged();
     QVariant controlValue() const;

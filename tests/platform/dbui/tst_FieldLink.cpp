@@ -63,6 +63,31 @@ private Q_SLOTS:
         QCOMPARE(code.text(), QStringLiteral("B"));
     }
 
+    // A box takes no more characters than its column holds, whenever the data set opens.
+    void editTakesNoMoreThanTheColumnWidth_data() {
+        QTest::addColumn<bool>("openFirst");
+        QTest::newRow("bound to an open data set") << true;
+        QTest::newRow("bound before the data set opens") << false;
+    }
+    void editTakesNoMoreThanTheColumnWidth() {
+        QFETCH(bool, openFirst);
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from t order by id"));
+        if (openFirst) q.open();
+        DataSource ds(&q);
+        QLineEdit code;
+        bind(&code, &ds, QStringLiteral("fCode"));
+        if (!openFirst) q.open();
+        QCOMPARE(code.maxLength(), 5);
+        q.edit();
+        code.selectAll();
+        QTest::keyClicks(&code, QStringLiteral("ABCDEFGH"));
+        Q_EMIT code.editingFinished();
+        q.post();
+        QCOMPARE(conn.scalar(QStringLiteral("select fCode from t where id = 1")).toString(),
+                 QStringLiteral("ABCDE"));
+    }
+
     void refusedValueRestoresTheControl() {
         DataSet q(&conn);
         q.setSql(QStringLiteral("select * from t order by id"));
