@@ -1,5 +1,7 @@
 #include "reports/AnnualSummary.h"
 
+#include "app/Globals.h"
+
 #include "db/MemDataSet.h"
 #include "grid/DBGrid.h"
 #include "ui/Dialogs.h"
@@ -19,6 +21,8 @@ const char* const kSelect = "select %1, cast(substr(fDate, 6, 2) as integer),"
                             " from view_cpfh_mx";
 const char* const kDate = "fDate";
 const char* const kNoRows = "对不起,无相应数据!";
+// The grids' column layouts, beside the program.
+const char* const kGridLayoutFile = "DBConfig.ini";
 const char* const kKeyFields[] = {"Fcode", "Fname", "fspec", "fcolor", "funits"};
 constexpr int kKeyLength = 100;
 constexpr int kMonths = 12;
@@ -195,6 +199,7 @@ AnnualSummary::AnnualSummary(ReportSetup setup, QList<AnnualKey> keys, bool quan
     DBGridEh1->setAllowInsert(true);
     DBGridEh1->setAllowDelete(true);
     DBGridEh1->setFrozenColumns(int(keys_.size()));
+    DBGridEh1->setPopupMenu(true, AppDir + QString::fromLatin1(kGridLayoutFile));
 }
 
 void AnnualSummary::BuildReportQuery() {

@@ -13,7 +13,10 @@
 #include "reports/hzbbndtjywymc.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -399,6 +402,28 @@ private Q_SLOTS:
         QVERIFY2(page.contains(QStringLiteral("|王五|36||12.5||||||||||赵六||||||2|||||||孙七||||||||||||2|"
                                               "合计|36|0|12.5|0|0|2|0|0|0|0|0|2|")),
                  qPrintable(page));
+    }
+
+    // The grid's own menu: its filter row narrows the rows and their sums, and its
+    // layout is kept beside the program under the window's name.
+    void gridMenu() {
+        run(Annual::Salesman, AnnualFilters{2023});
+        grid::DBGrid* g = w->DBGridEh1;
+        auto action = [g](const char* name) {
+            return g->popupMenu()->findChild<QAction*>(QString::fromLatin1(name));
+        };
+        action("acFilterRow")->trigger();
+        g->filterEdit(g->columnOf(QStringLiteral("Fname")))->insert(QStringLiteral("王")); // as typed
+        QCOMPARE(g->shownRows().size(), size_t(1));
+        QCOMPARE(footers(*w, {"合计"}), QStringList{"合计 36"});
+        action("acClearFilter")->trigger();
+        QCOMPARE(g->shownRows().size(), size_t(w->Qdetail->recordCount()));
+
+        action("acSaveLayout")->trigger();
+        QCOMPARE(dialogs::testing::lastText(), QStringLiteral("表格格式保存成功!"));
+        QSettings ini(QStringLiteral("DBConfig.ini"), QSettings::IniFormat);
+        QCOMPARE(ini.childGroups(), QStringList{"frmhzbb_ndtjywymc.DBGridEh1"});
+        QCOMPARE(ini.value(QStringLiteral("frmhzbb_ndtjywymc.DBGridEh1/m1.Visible")).toBool(), true);
     }
 };
 

@@ -107,11 +107,19 @@ public:
     QSize sizeHint() const override {
         QSize s = QHeaderView::sizeHint();
         if (grid_->hasBands()) s.setHeight(s.height() * 2);
+        s.setHeight(s.height() + grid_->filterRowHeight());
         return s;
     }
 
 protected:
-    void paintSection(QPainter* p, const QRect& rect, int logical) const override {
+    void resizeEvent(QResizeEvent* e) override {
+        QHeaderView::resizeEvent(e);
+        grid_->placeFilterEdits();
+    }
+
+    // The filter row, when shown, lies along the bottom, under the titles.
+    void paintSection(QPainter* p, const QRect& section, int logical) const override {
+        const QRect rect = section.adjusted(0, 0, 0, -grid_->filterRowHeight());
         const QString band = grid_->hasBands() ? grid_->columns().value(logical).band : QString();
         if (band.isEmpty()) {
             QHeaderView::paintSection(p, rect, logical);
@@ -158,7 +166,7 @@ protected:
 
 private:
     bool onBand(const QPoint& pos) const {
-        if (!grid_->hasBands() || pos.y() >= height() / 2) return false;
+        if (!grid_->hasBands() || pos.y() >= (height() - grid_->filterRowHeight()) / 2) return false;
         const int section = logicalIndexAt(pos);
         return section >= 0 && !grid_->columns().value(section).band.isEmpty();
     }
@@ -218,7 +226,10 @@ private:
 
 void GridView::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
-    if (dx) grid_->footer_->update();
+    if (dx) {
+        grid_->footer_->update();
+        grid_->placeFilterEdits();
+    }
 }
 
 // --- Cell editors -------------------------------------------------------------
@@ -624,7 +635,9 @@ void DBGrid::setDataSet(db::DataSet* ds) {
 
 void DBGrid::setColumns(const QList<db::GridColumn>& columns) {
     model_->setColumns(columns);
+    builtLayout_.clear();
     applyColumnSettings();
+    if (filterVisible_) setFilterRowVisible(true); // a box for each new column
     invalidateFooter();
     bool anyFooter = false;
     for (const db::GridColumn& c : columns)
@@ -659,18 +672,7 @@ void DBGrid::applyColumnSettings() {
 }
 
 void DBGrid::setColumnVisible(const QString& fieldName, bool visible) {
-    const int c = columnOf(fieldName);
-    if (c < 0) return;
-    QList<db::GridColumn> cols = model_->columns();
-    if (c < cols.size()) {
-        cols[c].visible = visible;          // kept in the configuration so a requery keeps it
-        const QSignalBlocker block(model_); // nothing the view shows changes
-        model_->setColumns(cols);
-    }
-    view_->setColumnHidden(c, !visible);
-    if (groupView_) groupView_->setColumnHidden(c, !visible);
-    updateFrozen();
-    footer_->update();
+    setColumnShown(columnOf(fieldName), visible);
 }
 
 bool DBGrid::isColumnVisible(int column) const {
@@ -924,8 +926,9 @@ void DBGrid::invalidateFooter() {
 void DBGrid::computeFooter() const {
     footerCache_.assign(size_t(columnCount()), QString());
     footerDirty_ = false;
+    const std::vector<int> rows = filtered_ ? shownRows() : std::vector<int>();
     for (int c = 0; c < columnCount(); ++c)
-        footerCache_[size_t(c)] = footerOver(c, nullptr);
+        footerCache_[size_t(c)] = footerOver(c, filtered_ ? &rows : nullptr);
 }
 
 QString DBGrid::footerOver(int column, const std::vector<int>* rows) const {
@@ -991,6 +994,10 @@ void DBGrid::setFrozenColumns(int count) {
         connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, this, &DBGrid::headerClicked);
         connect(frozen_, &QAbstractItemView::doubleClicked, this,
                 [this](const QModelIndex& i) { Q_EMIT rowDoubleClicked(i.row()); });
+        if (filterLink_) {
+            linkFilter();
+            applyFilter();
+        }
     }
     if (frozen_) frozen_->setVisible(frozenCount_ > 0);
     updateFrozen();
@@ -1006,6 +1013,7 @@ void DBGrid::updateFrozen() {
 }
 
 void DBGrid::updateFrozenGeometry() {
+    placeFilterEdits();
     if (!frozen_ || frozenCount_ == 0) return;
     const int left =
         view_->frameWidth() + (view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0);

@@ -12,6 +12,8 @@
 #include <vector>
 
 class QHeaderView;
+class QLineEdit;
+class QMenu;
 class QTableView;
 class QTreeView;
 
@@ -188,6 +190,33 @@ public:
     QTreeView* groupView() const { return groupView_; } // null until the rows are first grouped
     GroupModel* groupModel() const { return groupModel_; }
 
+    // --- Filter row ---------------------------------------------------------
+    // A row of boxes under the titles, one per shown column: a row stays in sight
+    // when each shown column contains its box's text (any case). Footers sum the
+    // rows in sight; a requery filters its rows again.
+    void setFilterRowVisible(bool on);
+    bool isFilterRowVisible() const { return filterVisible_; }
+    QLineEdit* filterEdit(int column) const;
+    void clearFilter();
+    // The data set's rows in sight, in order.
+    std::vector<int> shownRows() const;
+
+    // --- Pop-up menu --------------------------------------------------------
+    // The grid's own right-click menu: "打印表格" (a printout of the grid as
+    // shown, previewed), "恢复表格格式" and "保存表格格式" (the column layout kept
+    // in the INI file layoutFile, in a section named after the grid's window and
+    // the grid), "显示/隐藏列", "显示/隐藏过滤行" and "清除过滤条件". It offers the
+    // columns the window shows once it is up; the others stay hidden.
+    void setPopupMenu(bool on, const QString& layoutFile = {});
+    QMenu* popupMenu() const { return popupMenu_; }
+    void printGrid();
+    void saveLayout();
+    // The saved layout, or the one the window built when none is saved.
+    void restoreLayout();
+    // The columns the menu shows and hides.
+    QList<int> optionalColumns();
+    void setColumnShown(int column, bool shown);
+
     // Runs for every key typed in the grid or one of its cell editors before the
     // grid acts on it; setting the key to a null character swallows it.
     std::function<void(QChar& key)> onKeyPress;
@@ -204,6 +233,8 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class BandHeader;
@@ -231,6 +262,19 @@ private:
     void regroup();
     void groupCurrentChanged(const QModelIndex& current);
     bool headerDrag(QObject* watched, QEvent* event);
+    int filterRowHeight() const;
+    void placeFilterEdits();
+    void applyFilter();
+    void linkFilter();
+    void fillColumnsMenu();
+    void keepBuiltLayout();
+    QString layoutSection() const;
+    struct ColumnLayout {
+        int position = 0; // on-screen order
+        int width = 0;    // pixels
+        bool shown = true;
+    };
+    void applyLayout(const std::vector<ColumnLayout>& layout);
 
     db::DataSetModel* model_;
     GridView* view_;
@@ -258,6 +302,14 @@ private:
     GroupModel* groupModel_ = nullptr;
     QPoint dragStart_;
     int dragSection_ = -1;
+    bool filterVisible_ = false;
+    bool filtered_ = false;
+    std::vector<QLineEdit*> filterEdits_;
+    QMetaObject::Connection filterLink_;
+    QMenu* popupMenu_ = nullptr;
+    QMenu* columnsMenu_ = nullptr;
+    QString layoutFile_;
+    std::vector<ColumnLayout> builtLayout_; // empty until the window is up
 };
 
 } // namespace grid
