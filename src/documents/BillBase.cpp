@@ -567,6 +567,8 @@ void TfrmBillBase::acDeleteExecute() {
 }
 
 void TfrmBillBase::acSaveExecute() {
+    // A refused value has been reported; the document stays in editing.
+    if (!db::FieldLink::commitAll(this)) throw db::Abort();
     if (QMaster->isEditing()) QMaster->post();
     // Only the saved document is read again; the other loaded rows stay as they are.
     QMaster->refreshRecord();

@@ -383,6 +383,8 @@ void TfrmPaymentBase::acDeleteExecute() {
 }
 
 void TfrmPaymentBase::acSaveExecute() {
+    // A refused value has been reported; the document stays in editing.
+    if (!db::FieldLink::commitAll(this)) throw db::Abort();
     if (QMaster->isEditing()) QMaster->post();
 }
 

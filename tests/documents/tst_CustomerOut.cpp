@@ -200,6 +200,35 @@ private Q_SLOTS:
                  QStringLiteral("H-1"));
     }
 
+    void saveTakesWhatIsStillBeingTyped_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("order number") << "dbedtddh"
+                                      << "fddh";
+        QTest::newRow("remarks") << "dbmemRemarks"
+                                 << "fRemarks";
+    }
+
+    // The focus stays in the box: the tool button that saves takes none.
+    void saveTakesWhatIsStillBeingTyped() {
+        QFETCH(QString, box);
+        QFETCH(QString, column);
+        TfrmCustomerOut* w = fx->open();
+        QApplication::setActiveWindow(w);
+        QVERIFY(showNote(w, 95));
+        trigger(w, "acModify");
+        auto* control = w->findChild<QWidget*>(box);
+        QVERIFY(control);
+        control->setFocus();
+        QTest::keyClicks(control, QStringLiteral("HT-9"));
+        trigger(w, "acSave");
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Browse);
+        QVERIFY(fx->program->db()
+                    .scalar(QStringLiteral("select %1 from tsellout where fID = 95").arg(column))
+                    .toString()
+                    .endsWith(QStringLiteral("HT-9")));
+    }
+
     void saveNeedsACustomerName() {
         TfrmCustomerOut* w = fx->open();
         trigger(w, "acNew");

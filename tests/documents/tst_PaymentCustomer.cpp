@@ -209,6 +209,58 @@ private Q_SLOTS:
         QVERIFY(dialogs::testing::texts() == QStringList{QStringLiteral("您确定要取消修改吗?")});
     }
 
+    void saveTakesWhatIsStillBeingTyped_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("amount") << "dbedtSum"
+                                << "-100.5"
+                                << "fSum" << QVariant(-100.5);
+        QTest::newRow("document number") << "dbedtPaySource"
+                                         << "ZP001"
+                                         << "fPaySource" << QVariant("ZP001");
+        QTest::newRow("remarks") << "dbreRemarks"
+                                 << "Sept. 9"
+                                 << "fRemarks" << QVariant("Sept. 9");
+    }
+
+    // The focus stays in the box: the tool button that saves takes none.
+    void saveTakesWhatIsStillBeingTyped() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, column);
+        QFETCH(QVariant, expected);
+        open();
+        QApplication::setActiveWindow(w);
+        trigger(w, "acNew");
+        pick(w->wwDBLookupCombo1, QStringLiteral("fCode"), QStringLiteral("KH02"));
+        auto* control = w->findChild<QWidget*>(box);
+        QVERIFY(control);
+        control->setFocus();
+        QTest::keyClicks(control, typed);
+        trigger(w, "acSave");
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Browse);
+        const QVariant got = stored(15, qPrintable(column));
+        if (expected.typeId() == QMetaType::Double)
+            QCOMPARE(got.toDouble(), expected.toDouble());
+        else
+            QCOMPARE(got.toString(), expected.toString());
+    }
+
+    void refusedTypingIsNotSaved() {
+        open();
+        QApplication::setActiveWindow(w);
+        trigger(w, "acNew");
+        pick(w->wwDBLookupCombo1, QStringLiteral("fCode"), QStringLiteral("KH02"));
+        w->dbedtSum->setFocus();
+        QTest::keyClicks(w->dbedtSum, QStringLiteral("12abc"));
+        trigger(w, "acSave");
+        QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("'12abc' 不是有效的数值")});
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Insert);
+        QCOMPARE(count(QStringLiteral("select count(*) from tPayCustomer where fID = 15")), 0);
+    }
+
     void customerIsRequired() {
         open();
         trigger(w, "acNew");

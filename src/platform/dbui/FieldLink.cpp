@@ -143,6 +143,17 @@ QVariant FieldLink::controlValue() const {
     }
 }
 
+bool FieldLink::commitAll(const QObject* root) {
+    bool all = true;
+    for (FieldLink* link : root->findChildren<FieldLink*>()) {
+        // Typing into a box whose data is not being edited is dropped, as on leaving it.
+        const bool writable = link->dirty_ && link->source_ && link->source_->dataSet() &&
+                              link->source_->dataSet()->isEditing();
+        if (!link->commit() && writable) all = false;
+    }
+    return all;
+}
+
 bool FieldLink::commit() {
     if (!dirty_ || !control_) return true;
     dirty_ = false;

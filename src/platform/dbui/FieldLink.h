@@ -41,6 +41,9 @@ public:
 
     // Every link of a control, or nullptr.
     static FieldLink* of(const QWidget* control);
+    // Writes the pending changes of every link under root: a box holds its typing
+    // until it is left, and a tool button takes no focus. False when one was refused.
+    static bool commitAll(const QObject* root);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
