@@ -239,6 +239,9 @@ void TfrmLookupPaymentCustomer::bitbtnOkClick() {
         list->setParam(it.key(), it.value());
     list->open();
     close();
+    // The found receipts are shown in the receipt window, behind the main window.
+    Owner->raise();
+    Owner->activateWindow();
 }
 
 void TfrmLookupPaymentCustomer::bitbtnCloseClick() {

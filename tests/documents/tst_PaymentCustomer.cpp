@@ -554,6 +554,22 @@ private Q_SLOTS:
         QCOMPARE(w->QMaster->recordCount(), 5);
     }
 
+    // The receipt window stands in front of the main window: the search comes up
+    // in front of it, and the receipt window with the found receipts after "确定".
+    void searchAndItsResultComeToTheFront() {
+        Tfrmmain& main = fx->mainWindow();
+        ProgramFixture::showLoggedIn(main);
+        main.runMenuItem(*menuItemByCaption(QStringLiteral("收款单")));
+        w = frmPaymentCustomer;
+        QVERIFY(w);
+        w->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(w));
+        trigger(w, "acFind");
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&main));
+        frmLookupPaymentCustomer->bitbtnOk->click();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(w));
+    }
+
     void searchIsAChildWindowOfTheMainWindow() {
         Tfrmmain& main = fx->mainWindow();
         ProgramFixture::showLoggedIn(main);

@@ -39,6 +39,10 @@ void showChildWindow(QWidget* window) {
     frame->showNormal();
     window->show();
     frame->mdiArea()->setActiveSubWindow(frame);
+    // Asked for from a window in front of the main window: it comes up with its child.
+    QWidget* main = frame->window();
+    main->raise();
+    main->activateWindow();
 }
 
 void minimizeWindow(QWidget* window) {
