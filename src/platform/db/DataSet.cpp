@@ -10,10 +10,11 @@ namespace db {
 
 namespace {
 
-FieldKind kindOf(const QString& declType, int& scale, int& size) {
+FieldKind kindOf(const QString& declType, int& scale, int& size, int& digits) {
     const QString t = declType.trimmed().toUpper();
     scale = -1;
     size = 0;
+    digits = 0;
     static const QRegularExpression args(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
     const auto m = args.match(t);
     if (t.isEmpty()) return FieldKind::Unknown;
@@ -21,6 +22,7 @@ FieldKind kindOf(const QString& declType, int& scale, int& size) {
     if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME"))) return FieldKind::DateTime;
     if (t.startsWith(QLatin1String("DECIMAL")) || t.startsWith(QLatin1String("NUMERIC"))) {
         scale = m.hasMatch() && !m.captured(2).isEmpty() ? m.captured(2).toInt() : 0;
+        digits = m.hasMatch() ? m.captured(1).toInt() : 0;
         return FieldKind::Decimal;
     }
     if (t.startsWith(QLatin1String("CURRENCY")) || t.startsWith(QLatin1String("MONEY"))) {
@@ -318,7 +320,8 @@ void DataSet::bindFields(sqlite3_stmt* stmt) {
             if (!f) f = newField(name);
         }
         f->index_ = i;
-        f->kind_ = kindOf(QString::fromUtf8(sqlite3_column_decltype(stmt, i)), f->scale_, f->size_);
+        f->kind_ =
+            kindOf(QString::fromUtf8(sqlite3_column_decltype(stmt, i)), f->scale_, f->size_, f->digits_);
         const char* table = sqlite3_column_table_name(stmt, i);
         const char* origin = sqlite3_column_origin_name(stmt, i);
         f->tableName_ = table ? QString::fromUtf8(table) : QString();

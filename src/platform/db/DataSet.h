@@ -98,6 +98,7 @@ private:
     FieldKind kind_ = FieldKind::Unknown;
     int scale_ = -1;
     int size_ = 0;
+    int digits_ = 0; // declared digits of a decimal column, 0 when none
     int index_ = -1;
     QString tableName_;  // base table the column comes from, if any
     QString originName_; // its name in that table

@@ -172,7 +172,14 @@ QVariant Field::normalize(const QVariant& input) const {
         bool ok = false;
         double d = isText ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
         if (!ok || !std::isfinite(d)) throw Error(QStringLiteral("'%1' 不是有效的数值").arg(v.toString()));
-        if (kind_ == FieldKind::Decimal) d = roundTo(d, scale_);
+        if (kind_ == FieldKind::Decimal) {
+            d = roundTo(d, scale_);
+            // Beyond its declared digits a value would be kept with its last digits lost.
+            const int whole = digits_ - qMax(0, scale_);
+            if (digits_ > 0 && whole >= 0 && std::fabs(d) >= std::pow(10.0, whole))
+                throw Error(
+                    QStringLiteral("'%1' 超出允许的范围（整数部分最多 %2 位）").arg(v.toString()).arg(whole));
+        }
         return d;
     }
     case FieldKind::DateTime: {

@@ -150,6 +150,35 @@ private Q_SLOTS:
         QCOMPARE(conn.scalar(QStringLiteral("SELECT fPrice FROM tline")).toDouble(), 3.1416);
     }
 
+    // A DECIMAL(10,2) column keeps eight digits before the point.
+    void decimalsBeyondTheirDigitsAreRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("largest") << "99999999.99" << true;
+        QTest::newRow("negative largest") << "-99999999.99" << true;
+        QTest::newRow("nine digits") << "123456789" << false;
+        QTest::newRow("negative nine digits") << "-123456789" << false;
+        QTest::newRow("rounds to nine digits") << "99999999.996" << false;
+        QTest::newRow("eighteen digits") << "123456789012345678" << false;
+    }
+    void decimalsBeyondTheirDigitsAreRefused() {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from tline"));
+        q.open();
+        q.append();
+        Field* qty = q.fieldByName(QStringLiteral("fQty"));
+        qty->setValue(1);
+        if (taken) {
+            qty->setValue(typed);
+            QCOMPARE(qty->asFloat(), typed.toDouble());
+        } else {
+            QVERIFY_THROWS_EXCEPTION(Error, qty->setValue(typed));
+            QCOMPARE(qty->asFloat(), 1.0);
+        }
+    }
+
     void textComparesWithoutCase() {
         conn.execute(QStringLiteral("INSERT INTO tplain VALUES ('AbC','x')"));
         QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM tplain WHERE fCode = :c"), {{"c", "abc"}})
