@@ -300,6 +300,34 @@ private Q_SLOTS:
         QCOMPARE(w->wwDGDetail->footerText(QStringLiteral("fMoney")), QStringLiteral("30.37"));
     }
 
+    // The save tool button takes no focus: a quantity still in its cell is saved
+    // with the line and its amount.
+    void saveTakesTheCellBeingTyped() {
+        TfrmCustomerOut* w = newNote(QStringLiteral("大润发"));
+        QVERIFY(w);
+        trigger(w, "acAddLine");
+        line(w, "FNAME")->setValue(QStringLiteral("螺丝"));
+        line(w, "fUnitPrice")->setValue(2.5);
+        grid::DBGrid* g = w->wwDGDetail;
+        g->setCurrentColumn(g->columnOf(QStringLiteral("fQty")));
+        g->setFocus();
+        g->view()->edit(g->view()->currentIndex());
+        QWidget* editor = g->activeEditor();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("7"));
+        const int fid = value(w, "fID").toInt();
+        trigger(w, "acSave");
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Browse);
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from tselloutsub where fID = :f and fQty = 7 "
+                                          "and fMoney = 17.5"),
+                           {{"f", fid}}),
+                 1);
+        QCOMPARE(
+            fx->count(QStringLiteral("select count(*) from tsellout where fID = :f and Fcurrentmoney = 17.5"),
+                      {{"f", fid}}),
+            1);
+    }
+
     // After "增加" typing goes into the new line's first column, not into the header
     // box that had the focus.
     void addedLineTakesTheTyping() {

@@ -1055,12 +1055,7 @@ QAbstractItemView* DBGrid::viewOf(QWidget* editor) const {
 void DBGrid::moveToNextColumn() {
     const QModelIndex cur = view_->currentIndex();
     QWidget* editor = activeEditor();
-    if (editor) {
-        QAbstractItemView* v = viewOf(editor);
-        QAbstractItemDelegate* d = v->itemDelegate();
-        Q_EMIT d->commitData(editor);
-        Q_EMIT d->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+    commitEditor();
     const QModelIndex next = view_->nextCell(cur);
     if (!next.isValid()) return;
     view_->selectionModel()->setCurrentIndex(next, rowSelect_ ? QItemSelectionModel::ClearAndSelect |
@@ -1074,6 +1069,14 @@ void DBGrid::moveToNextColumn() {
         else
             view_->edit(next);
     }
+}
+
+void DBGrid::commitEditor() {
+    QWidget* editor = activeEditor();
+    if (!editor) return;
+    QAbstractItemDelegate* d = viewOf(editor)->itemDelegate();
+    Q_EMIT d->commitData(editor);
+    Q_EMIT d->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void DBGrid::pressEnter() {

@@ -165,6 +165,8 @@ public:
     void pressEnter();
     // The cell editor open in the grid, or nullptr.
     QWidget* activeEditor() const;
+    // Writes an open cell editor's value into its field and closes the editor.
+    void commitEditor();
     // An open cell editor shows its field's value again, after a handler changed it.
     void refreshEditor();
 
