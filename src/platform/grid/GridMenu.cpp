@@ -242,6 +242,8 @@ QList<int> DBGrid::optionalColumns() {
 
 void DBGrid::setColumnShown(int column, bool shown) {
     if (column < 0 || column >= columnCount()) return;
+    // Replacing the configuration drops the view's focused cell.
+    const QModelIndex current = view()->currentIndex();
     QList<db::GridColumn> cols = model_->columns();
     if (column < cols.size()) {
         cols[column].visible = shown;       // kept in the configuration so a requery keeps it
@@ -250,6 +252,15 @@ void DBGrid::setColumnShown(int column, bool shown) {
     }
     view()->setColumnHidden(column, !shown);
     if (groupView_) groupView_->setColumnHidden(column, !shown);
+    // The focused row stays, in the first shown column when its own went out of sight.
+    if (current.isValid() && !visibleColumns().isEmpty()) {
+        const int at = isColumnVisible(current.column()) ? current.column() : visibleColumns().first();
+        const QSignalBlocker block(view()->selectionModel()); // the same row: nothing to tell
+        view()->selectionModel()->setCurrentIndex(model_->index(current.row(), at),
+                                                  rowSelect_ ? QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows
+                                                             : QItemSelectionModel::ClearAndSelect);
+    }
     updateFrozen();
     // A hidden column's filter no longer applies; the header may lose its bands.
     if (filtered_ || (filterEdit(column) && !filterEdit(column)->text().trimmed().isEmpty())) applyFilter();
@@ -275,7 +286,8 @@ void DBGrid::saveLayout() {
     for (int c : optionalColumns()) {
         const QString key = cols[c].field;
         ini.setValue(key + QStringLiteral(".Position"), header->visualIndex(c));
-        ini.setValue(key + QStringLiteral(".Width"), columnWidthChars(c));
+        if (isColumnVisible(c)) // a hidden column has no width on screen
+            ini.setValue(key + QStringLiteral(".Width"), columnWidthChars(c));
         ini.setValue(key + QStringLiteral(".Visible"), isColumnVisible(c));
     }
     ini.endGroup();

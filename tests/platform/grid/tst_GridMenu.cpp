@@ -233,7 +233,9 @@ private Q_SLOTS:
         w.grid->setFilterRowVisible(true);
         QTest::keyClicks(w.grid->filterEdit(w.grid->columnOf("m1")), QStringLiteral("10"));
         QCOMPARE(w.shownNames(), QStringList{"Apple"});
+        w.grid->setCurrentColumn(w.grid->columnOf("m1"));
         w.columnAction(QStringLiteral("1月份 金额"))->trigger();
+        QCOMPARE(w.grid->currentRow(), 0); // the focused row stays with its cell hidden
         QVERIFY(!w.grid->isColumnVisible(w.grid->columnOf("m1")));
         QVERIFY(!w.grid->filterEdit(w.grid->columnOf("m1"))->isVisible());
         QCOMPARE(w.shownNames().size(), 4);
