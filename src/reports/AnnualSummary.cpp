@@ -198,7 +198,8 @@ AnnualSummary::AnnualSummary(ReportSetup setup, QList<AnnualKey> keys, bool quan
     DBGridEh1->setReadOnly(false);
     DBGridEh1->setAllowInsert(true);
     DBGridEh1->setAllowDelete(true);
-    DBGridEh1->setFrozenColumns(int(keys_.size()));
+    // The product's five keys, else two columns: the salesman's name keeps January beside it.
+    DBGridEh1->setFrozenColumns(qMax(int(keys_.size()), 2));
     DBGridEh1->setPopupMenu(true, AppDir + QString::fromLatin1(kGridLayoutFile));
 }
 

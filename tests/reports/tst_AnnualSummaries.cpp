@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -74,7 +75,7 @@ QString title(const grid::DBGrid* g, int column) {
     return c.band + c.caption;
 }
 
-// The rows as the grid shows them: the frozen key columns, then every other
+// The rows as the grid shows them: the key columns (frozen, not a month), then every other
 // filled cell as "title value".
 QStringList shownRows(const AnnualSummary& w) {
     const grid::DBGrid* g = w.DBGridEh1;
@@ -84,7 +85,10 @@ QStringList shownRows(const AnnualSummary& w) {
         QStringList keys, cells;
         for (int c : g->visibleColumns()) {
             const QString text = m->displayText(r, c);
-            if (c < g->frozenColumns())
+            if (!QRegularExpression(QStringLiteral("^[nm]\\d+$"))
+                     .match(g->columns().value(c).field)
+                     .hasMatch() &&
+                c < g->frozenColumns())
                 keys << text;
             else if (!text.isEmpty())
                 cells << title(g, c) + QLatin1Char(' ') + text;
@@ -221,7 +225,7 @@ private Q_SLOTS:
                                    << "送货年度统计(客户名称)" << false << true << 2
                                    << "客户编码 客户名称 1月份 2月份";
         QTest::newRow("salesmen") << Annual::Salesman << "年度汇总(按业务员)"
-                                  << "送货年度统计(业务员名称)" << true << false << 1 << "业务员 1月份 2月份";
+                                  << "送货年度统计(业务员名称)" << true << false << 2 << "业务员 1月份 2月份";
     }
     void panelAsItOpens() {
         QFETCH(Annual, annual);
@@ -253,7 +257,9 @@ private Q_SLOTS:
         for (int c : w->DBGridEh1->visibleColumns())
             titles << title(w->DBGridEh1, c);
         QCOMPARE(titles.mid(0, firstTitles.count(QLatin1Char(' ')) + 1).join(QLatin1Char(' ')), firstTitles);
-        QCOMPARE(titles.size(), frozen + (annual == Annual::Product ? 26 : 13));
+        QCOMPARE(titles.size(), annual == Annual::Product    ? 5 + 26
+                                : annual == Annual::Customer ? 2 + 13
+                                                             : 1 + 13);
     }
 
     void windowRows_data() {
