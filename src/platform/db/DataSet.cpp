@@ -594,6 +594,10 @@ void DataSet::edit() {
 
 void DataSet::post() {
     if (!isEditing()) return;
+    bool ok = true;
+    Q_EMIT updatingRecord(ok);
+    if (!ok) throw Abort();
+    if (!isEditing()) return;
     runHandler(beforePost);
     const size_t index = size_t(currentIndex());
     const bool inserting = state_ == DataSetState::Insert;

@@ -249,6 +249,9 @@ protected:
 
 Q_SIGNALS:
     void stateChanged();
+    // A post is about to write the row: bound controls put in what is still typed
+    // in them, and clear ok when a typed value is refused (the post then stops).
+    void updatingRecord(bool& ok);
     // The current row moved (also after open, requery and filter changes).
     void currentChanged();
     // A value of the current row changed; field is null when the whole row did.

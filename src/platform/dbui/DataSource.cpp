@@ -22,6 +22,8 @@ void DataSource::setDataSet(DataSet* ds) {
         };
         links_ << connect(ds, &DataSet::currentChanged, this, rowMoved);
         links_ << connect(ds, &DataSet::modelReset, this, rowMoved);
+        links_ << connect(ds, &DataSet::updatingRecord, this,
+                          [this](bool& ok) { Q_EMIT updatingRecord(ok); });
         links_ << connect(ds, &DataSet::fieldChanged, this, [this](Field* f) {
             if (onDataChange) onDataChange(*this, f);
             Q_EMIT dataChanged(f);

@@ -30,6 +30,8 @@ Q_SIGNALS:
     void stateChanged();
     void dataChanged(db::Field* field);
     void dataSetChanged();
+    // Relayed from DataSet::updatingRecord.
+    void updatingRecord(bool& ok);
 
 private:
     QPointer<DataSet> ds_;

@@ -18,6 +18,10 @@ FieldLink::FieldLink(QWidget* control, Kind kind, DataSource* source, const QStr
     connect(source, &DataSource::dataChanged, this, [this](Field* f) {
         if (!f || f->fieldName().compare(field_, Qt::CaseInsensitive) == 0) refresh();
     });
+    // A post from a button that takes no focus still stores what is typed here.
+    connect(source, &DataSource::updatingRecord, this, [this](bool& ok) {
+        if (dirty_ && !commit()) ok = false;
+    });
     // Column widths are known once the data set is open, which may be after binding.
     connect(source, &DataSource::stateChanged, this, [this] {
         limitLength();

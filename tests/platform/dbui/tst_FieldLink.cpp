@@ -115,6 +115,38 @@ private Q_SLOTS:
         QCOMPARE(q.fieldByName(QStringLiteral("fQty"))->asFloat(), 1.0);
     }
 
+    // A post from a button that takes no focus: what is still typed in a box is
+    // stored, and a typed value the field refuses stops the post.
+    void postStoresWhatIsStillTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("posted");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("a number") << QStringLiteral("7.5") << true << 7.5;
+        QTest::newRow("not a number") << QStringLiteral("7x") << false << 1.0;
+    }
+    void postStoresWhatIsStillTyped() {
+        QFETCH(QString, typed);
+        QFETCH(bool, posted);
+        QFETCH(double, stored);
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from t order by id"));
+        q.open();
+        DataSource ds(&q);
+        QLineEdit qty;
+        bind(&qty, &ds, QStringLiteral("fQty"));
+        qty.selectAll();
+        QTest::keyClicks(&qty, typed);
+        bool threw = false;
+        try {
+            q.post();
+        } catch (const Abort&) {
+            threw = true;
+        }
+        QCOMPARE(threw, !posted);
+        QCOMPARE(q.state(), posted ? DataSetState::Browse : DataSetState::Edit);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT fQty FROM t WHERE fCode = 'A'")).toDouble(), stored);
+    }
+
     void modelFollowsInsertsAndTicks() {
         DataSet q(&conn);
         q.setSql(QStringLiteral("select * from t order by id"));
