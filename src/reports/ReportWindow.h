@@ -66,6 +66,10 @@ struct ReportSetup {
     // double-click opens the customer picker and its hint shows the customer's code.
     QString customerBox = QStringLiteral("dblk1");
     QString customerList = QStringLiteral("select fcode,fname from tcustomer order by fname");
+    // The customers with a name, for windows whose rows are matched by the name.
+    static QString namedCustomerList() {
+        return QStringLiteral("select fcode,fname from tcustomer where trim(fname) <> '' order by fname");
+    }
     bool customerPicker = true;
     QString orderNumberLabel = QStringLiteral("订单号：");
     QString voidedCaption = QStringLiteral("不显示作废单据");

@@ -14,8 +14,6 @@ Tkhyeform* khyeform = nullptr;
 
 namespace {
 
-const char* const kCustomers = "select fcode,fname from tcustomer where trim(fname) <> '' order by fname";
-
 // One row per distinct name and opening amount of the chosen customers, with what
 // was delivered (lines of notes not cancelled, by the name stored in the note) and
 // paid (receipts, by the customer's name) before and within the period, summed
@@ -62,7 +60,7 @@ ReportSetup makeSetup() {
     s.caption = QStringLiteral("应收款汇总");
     s.filters = ReportFilter::Dates | ReportFilter::Customer;
     s.customerBox = QStringLiteral("dblk_kh");
-    s.customerList = QString::fromUtf8(kCustomers);
+    s.customerList = ReportSetup::namedCustomerList();
     s.customerPicker = false;
     const QString money = QStringLiteral("0.00");
     s.columns = {

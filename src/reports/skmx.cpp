@@ -13,7 +13,6 @@ namespace {
 const char* const kSelect =
     "select fNO, fName, fDate, fPayMode, fPaySource, fSum, fMaker, fRemarks from view_skmx";
 const char* const kOrder = "order by fname, fdate";
-const char* const kCustomers = "select fcode,fname from tcustomer where trim(fname) <> '' order by fname";
 
 ReportSetup makeSetup() {
     using F = ReportFilter;
@@ -22,7 +21,7 @@ ReportSetup makeSetup() {
     s.formName = QStringLiteral("skmxform");
     s.caption = QStringLiteral("收款明细");
     s.filters = F::Dates | F::Customer;
-    s.customerList = QString::fromUtf8(kCustomers);
+    s.customerList = ReportSetup::namedCustomerList();
     s.match.customer = {QStringLiteral("fname"), MatchKind::Prefix, false};
     s.match.date = QStringLiteral("fdate");
     s.columns = {
