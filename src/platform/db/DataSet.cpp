@@ -177,11 +177,7 @@ void DataSet::open() {
     modified_ = false;
     editBackup_.reset();
     state_ = DataSetState::Browse;
-    rebuildVisible(false);
-    cur_ = visible_.empty() ? -1 : 0;
-    bof_ = true;
-    eof_ = visible_.empty();
-    if (!disabled_) Q_EMIT modelReset();
+    rebuildAtFirstRow();
     Q_EMIT stateChanged();
     notifyCurrent();
     runHandler(afterOpen);
@@ -349,11 +345,7 @@ void DataSet::requery() {
     if (isActive() && inMemory_) {
         // Nothing to run again: the rows stay and the first becomes current.
         checkBrowseMode();
-        rebuildVisible(false);
-        cur_ = visible_.empty() ? -1 : 0;
-        bof_ = true;
-        eof_ = visible_.empty();
-        if (!disabled_) Q_EMIT modelReset();
+        rebuildAtFirstRow();
         notifyCurrent();
         runHandler(afterScroll);
         return;
@@ -414,6 +406,14 @@ void DataSet::scroll(const std::function<void()>& move) {
     move();
     notifyCurrent();
     runHandler(afterScroll);
+}
+
+void DataSet::rebuildAtFirstRow() {
+    rebuildVisible(false);
+    cur_ = visible_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = visible_.empty();
+    if (!disabled_) Q_EMIT modelReset();
 }
 
 void DataSet::first() {
@@ -947,11 +947,7 @@ void DataSet::cancelUpdates() {
     for (const Row& r : deleted_)
         table_.appendRow(r.values);
     deleted_.clear();
-    rebuildVisible(false);
-    cur_ = visible_.empty() ? -1 : 0;
-    bof_ = true;
-    eof_ = visible_.empty();
-    if (!disabled_) Q_EMIT modelReset();
+    rebuildAtFirstRow();
     notifyCurrent();
 }
 

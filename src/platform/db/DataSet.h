@@ -306,6 +306,8 @@ private:
     Field* newField(const QString& name);
     void bindFields(sqlite3_stmt* stmt);
     void rebuildVisible(bool keepCurrent);
+    // Shows the rows afresh with the first one current, and tells the views.
+    void rebuildAtFirstRow();
     void sortVisible(int column);
     void setCurrent(int row, bool fireScroll);
     void scroll(const std::function<void()>& move);
