@@ -108,8 +108,8 @@ TEnter_F::TEnter_F(QWidget* parent) : QDialog(parent) {
     RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
     RzBitBtn2 = new QPushButton(QStringLiteral("取消"), this);
     RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    for (QPushButton* b : {RzBitBtn1, RzBitBtn2})
-        b->setAutoDefault(false);
+    // Enter presses the focused button, and "确定" from the two boxes.
+    RzBitBtn1->setDefault(true);
 
     auto* account = whiteLabel(QStringLiteral("帐户："), this);
     account->setBuddy(RzEdit2);
@@ -138,7 +138,6 @@ TEnter_F::TEnter_F(QWidget* parent) : QDialog(parent) {
     layout->addWidget(whiteLabel(QStringLiteral("下载后首次使用，直接按确定进入系统。"), this));
 
     connect(RzEdit2, &grid::LookupCombo::closedUp, this, &TEnter_F::RzEdit2CloseUp);
-    connect(RzEdit1, &QLineEdit::returnPressed, this, &TEnter_F::RzBitBtn1Click);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TEnter_F::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &TEnter_F::RzBitBtn2Click);
 }

@@ -6,6 +6,7 @@
 #include "security/Password.h"
 #include "ui/Dialogs.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -145,12 +146,43 @@ private Q_SLOTS:
         QCOMPARE(fx->count("select count(*) from tsyslog"), 1);
     }
 
-    void enterInThePasswordBoxLogsIn() {
+    // Enter presses the focused button and logs in from either box, once.
+    void enterKey_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("tab");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("outcome"); // 0 logged in, 1 "密码错误！", 2 program ended
+        QTest::newRow("account box") << "RzEdit2" << false << int(Qt::Key_Return) << "" << 0;
+        QTest::newRow("password box") << "RzEdit1" << false << int(Qt::Key_Return) << "" << 0;
+        QTest::newRow("password box, keypad Enter") << "RzEdit1" << false << int(Qt::Key_Enter) << "" << 0;
+        QTest::newRow("first Tab from the account box")
+            << "RzEdit2" << true << int(Qt::Key_Return) << "" << 0;
+        QTest::newRow("确定") << "RzBitBtn1" << false << int(Qt::Key_Return) << "" << 0;
+        QTest::newRow("wrong password") << "RzEdit1" << false << int(Qt::Key_Return) << "x" << 1;
+        QTest::newRow("取消") << "RzBitBtn2" << false << int(Qt::Key_Return) << "" << 2;
+    }
+    void enterKey() {
+        QFETCH(QString, focus);
+        QFETCH(bool, tab);
+        QFETCH(int, key);
+        QFETCH(QString, password);
+        QFETCH(int, outcome);
         open();
-        dlg->RzEdit1->setText(QString());
-        QTest::keyClick(dlg->RzEdit1, Qt::Key_Return);
-        QVERIFY(dlg->loginAccepted());
-        QCOMPARE(logins(), 1);
+        QApplication::setActiveWindow(dlg.get());
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        dlg->RzEdit1->setText(password);
+        dlg->findChild<QWidget*>(focus)->setFocus();
+        if (tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), dlg->RzBitBtn1);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(dlg->loginAccepted(), outcome == 0);
+        QCOMPARE(logins(), outcome == 0 ? 1 : 0);
+        QCOMPARE(dialogs::testing::texts(), outcome == 1 ? QStringList{"密码错误！"} : QStringList());
+        QCOMPARE(programEnded(), outcome == 2);
+        QCOMPARE(dlg->isVisible(), outcome == 1);
     }
 
     void cancelAndEscapeEndTheProgram_data() {
