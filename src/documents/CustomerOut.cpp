@@ -86,24 +86,17 @@ const char* const kGridKeys[] = {
     "DBDETAIL.Fqty",  "DBDETAIL.Funitprice", "DBDETAIL.Fmoney", "DBDETAIL.Forderno", "DBDETAIL.Fnotes"};
 constexpr int kDefaultColumnChars = 30;
 
-// A look-up box of the header drops its list down when entered, and Delete empties
-// the column it shows (only while the note is being edited).
+// Delete empties the column a look-up box of the header shows (only while the note
+// is being edited).
 class LookupBoxKeys : public QObject {
 public:
-    LookupBoxKeys(QComboBox* box, std::function<void()> clear)
-        : QObject(box), box_(box), clear_(std::move(clear)) {
+    LookupBoxKeys(QComboBox* box, std::function<void()> clear) : QObject(box), clear_(std::move(clear)) {
         box->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) {
-            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-            if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::ShortcutFocusReason)
-                QTimer::singleShot(0, box_, [box = box_] {
-                    if (box->hasFocus()) box->showPopup();
-                });
-        } else if (event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
                 clear_();
@@ -114,7 +107,6 @@ protected:
     }
 
 private:
-    QComboBox* box_;
     std::function<void()> clear_;
 };
 

@@ -8,8 +8,12 @@
 #include "masterdata/CustomerFilter.h"
 #include "masterdata/MasterdataTest.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -422,6 +426,7 @@ private Q_SLOTS:
         if (!box.isEmpty()) {
             auto* combo = w->findChild<grid::LookupCombo*>(box);
             combo->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(combo, Qt::Key_F4);
             QTRY_VERIFY(combo->view()->isVisible());
         }
         dialogs::testing::queueAnswer(action == QLatin1String("acExit") ? Button::No : Button::Ok);
@@ -490,6 +495,75 @@ private Q_SLOTS:
         QCOMPARE(value(w, "fkhbh").toString(), QStringLiteral("KH02"));
         QCOMPARE(value(w, "flxdz").toString(), QStringLiteral("南京路2号"));
         QVERIFY(value(w, "flxr").isNull());
+        QVERIFY2(dialogs::testing::shown().isEmpty(), qPrintable(dialogs::testing::lastText()));
+    }
+
+    // Tab goes from box to box in the header's order, past the boxes it skips, and
+    // never drops a list down; a list opened by key closes on Tab, which moves on.
+    void tabMovesThroughTheHeader_data() {
+        QTest::addColumn<int>("opener"); // key that drops the lists down on the way; 0 for none
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("lists closed") << 0 << int(Qt::NoModifier);
+        QTest::newRow("lists opened by F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+        QTest::newRow("lists opened by Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+    }
+    void tabMovesThroughTheHeader() {
+        QFETCH(int, opener);
+        QFETCH(int, modifiers);
+        TfrmCustomerOut* w = fx->open();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(showNote(w, 93));
+        trigger(w, "acModify");
+        QList<QWidget*> order;
+        order << w->dblk_khbh << w->dbedtHandWorkNO << w->dbedtddh << w->DBLK_SELLER << w->dblk_psfs
+              << w->dblk_shch << w->dblk_fkfs << w->dblk_hkqx << w->dblk_xslb << w->dblk_wlgs
+              << w->dbmemRemarks << w->dbedtwldh;
+        auto focused = [] {
+            QWidget* f = QApplication::focusWidget();
+            return f && qobject_cast<QComboBox*>(f->parentWidget()) ? f->parentWidget() : f;
+        };
+        auto anyListOpen = [&] {
+            for (QWidget* box : order)
+                if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->view()->isVisible())
+                    return true;
+            return false;
+        };
+        auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+            QWidget* f = QApplication::focusWidget();
+            if (auto* combo = qobject_cast<QComboBox*>(focused()); combo && combo->view()->isVisible())
+                f = combo->view();
+            QTest::keyClick(f, key, mods);
+            QTest::qWait(10);
+        };
+        auto headerValues = [w] {
+            QStringList values;
+            for (const char* f : {"fkhbh", "fseller", "Fsendtype", "fShch", "fpaymode", "fhkqx", "fxslb",
+                                  "fwlgs", "fHandWorkNO"})
+                values << value(w, f).toString();
+            return values;
+        };
+        const QStringList before = headerValues();
+        w->dblk_khbh->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < order.size(); ++i) {
+            QTest::qWait(10);
+            QVERIFY2(focused() == order[i], qPrintable(order[i]->objectName()));
+            QVERIFY2(!anyListOpen(), qPrintable(order[i]->objectName()));
+            if (i + 1 == order.size()) break;
+            // An empty list does not drop down.
+            if (auto* combo = qobject_cast<QComboBox*>(order[i]); combo && opener && combo->count() > 0) {
+                press(Qt::Key(opener), Qt::KeyboardModifiers(modifiers));
+                QTRY_VERIFY2(combo->view()->isVisible(), qPrintable(combo->objectName()));
+            }
+            press(Qt::Key_Tab);
+        }
+        for (int i = order.size() - 2; i >= 0; --i) {
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY2(focused() == order[i], qPrintable(order[i]->objectName()));
+            QVERIFY(!anyListOpen());
+        }
+        // Passing through, also past an open list, left each box's value as it was.
+        QCOMPARE(headerValues(), before);
         QVERIFY2(dialogs::testing::shown().isEmpty(), qPrintable(dialogs::testing::lastText()));
     }
 

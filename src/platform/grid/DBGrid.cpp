@@ -541,6 +541,12 @@ bool LookupCombo::eventFilter(QObject* watched, QEvent* event) {
     // The open list keeps the keyboard; typing goes on into the box, which moves the list.
     if (watched == popup_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Tab closes the list without a pick and moves on from the box, as when it is closed.
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            hidePopup();
+            QCoreApplication::sendEvent(this, event);
+            return true;
+        }
         const bool printable = !key->text().isEmpty() && key->text().at(0).isPrint() &&
                                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if (printable || key->key() == Qt::Key_Backspace) {
