@@ -4,6 +4,25 @@
 
 namespace excel {
 
+QString numberFormat(const QString& displayFormat) {
+    QString f;
+    for (const QChar ch : displayFormat)
+        if (QStringLiteral("0#.,").contains(ch)) f += ch;
+    return f;
+}
+
+QString dateFormat(const QString& displayFormat, const QDateTime& value) {
+    if (displayFormat.trimmed().isEmpty())
+        return value.time() == QTime(0, 0) ? QStringLiteral("yyyy-mm-dd")
+                                           : QStringLiteral("yyyy-mm-dd hh:mm:ss");
+    QString f = displayFormat;
+    // Months and minutes are both "mm" in a spreadsheet: minutes follow the hours.
+    if (f.contains(QLatin1String("MM")))
+        return f.replace(QLatin1String("MM"), QLatin1String("mm"))
+            .replace(QLatin1String("HH"), QLatin1String("hh"));
+    return f.replace(QLatin1String("nn"), QLatin1String("mm"));
+}
+
 Workbook::Workbook(const QString& fileName, const QString& sheetName) {
     lxw_workbook_options options = {};
     options.constant_memory = LXW_FALSE;

@@ -38,6 +38,13 @@ private:
     bool saved_ = false;
 };
 
+// The spreadsheet's notation of a display format for numbers ("0.00", "#,##0.0000");
+// empty for general.
+QString numberFormat(const QString& displayFormat);
+// The spreadsheet's notation of a display format for dates ("yyyy-MM-dd HH:mm" or
+// "yyyy-mm-dd hh:nn"); without one, the date alone or with its time when it has one.
+QString dateFormat(const QString& displayFormat, const QDateTime& value);
+
 class WriteError : public std::runtime_error {
 public:
     explicit WriteError(const QString& message)

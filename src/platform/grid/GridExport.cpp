@@ -12,22 +12,6 @@
 
 namespace grid {
 
-namespace {
-
-// The spreadsheet's notation of a number display format ("0.00", "#,##0.0000").
-QString numberFormat(const QString& displayFormat) {
-    QString f;
-    for (const QChar ch : displayFormat)
-        if (QStringLiteral("0#.,").contains(ch)) f += ch;
-    return f;
-}
-
-QString dateFormat(const QDateTime& dt) {
-    return dt.time() == QTime(0, 0) ? QStringLiteral("yyyy-mm-dd") : QStringLiteral("yyyy-mm-dd hh:mm:ss");
-}
-
-} // namespace
-
 void exportToXlsx(const DBGrid& grid, const QString& fileName) {
     const db::DataSetModel* model = grid.model();
     const db::DataSet* ds = grid.dataSet();
@@ -77,14 +61,14 @@ void exportToXlsx(const DBGrid& grid, const QString& fileName) {
                 for (int r = 0; r < rows; ++r) {
                     const QVariant v = model->valueAt(r, c);
                     if (v.isValid() && !v.isNull())
-                        book.writeNumber(top + r, i, v.toDouble(), numberFormat(col.displayFormat));
+                        book.writeNumber(top + r, i, v.toDouble(), excel::numberFormat(col.displayFormat));
                 }
                 continue;
             }
             const db::Field* f = model->fieldAt(c);
             if (!f) continue;
-            const QString format =
-                numberFormat(col.displayFormat.isEmpty() ? f->displayFormat : col.displayFormat);
+            const QString shownFormat = col.displayFormat.isEmpty() ? f->displayFormat : col.displayFormat;
+            const QString format = excel::numberFormat(shownFormat);
             const int fi = f->index();
             for (int r = 0; r < rows; ++r) {
                 const QVariant v = ds->valueAt(r, fi);
@@ -101,7 +85,7 @@ void exportToXlsx(const DBGrid& grid, const QString& fileName) {
                         db::Field::format(v, f->kind(), QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                         QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                     if (dt.isValid())
-                        book.writeDateTime(top + r, i, dt, dateFormat(dt));
+                        book.writeDateTime(top + r, i, dt, excel::dateFormat(shownFormat, dt));
                     else
                         book.writeText(top + r, i, shown);
                     break;

@@ -1,5 +1,6 @@
 #include "report/Export.h"
 
+#include "db/DataSet.h"
 #include "image/Jpeg.h"
 #include "report/Layout.h"
 #include "ui/Dialogs.h"
@@ -231,15 +232,25 @@ std::vector<TableRow> exportTable(Report& r) {
                     continue;
                 }
                 Cell& cell = cellAt(0, col);
-                bool numeric = false;
-                const QVariant v = o->kind == ObjectKind::Memo
-                                       ? layout.evaluator().singleValue(o->text, c, &numeric)
-                                       : QVariant();
+                const Evaluator::Value v = o->kind == ObjectKind::Memo
+                                               ? layout.evaluator().typedValue(o->text, o->format, c)
+                                               : Evaluator::Value();
                 cell.text = layout.objectTexts(*o, c).join(QString());
-                if (numeric && !v.isNull()) {
+                if (v.raw.isNull()) continue;
+                if (v.numeric) {
                     cell.numeric = true;
-                    cell.number = v.toDouble();
-                    cell.format = o->format;
+                    cell.number = v.raw.toDouble();
+                    cell.format = v.format;
+                } else if (v.date) {
+                    const QDateTime dt =
+                        QDateTime::fromString(db::Field::format(v.raw, db::FieldKind::DateTime,
+                                                                QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                              QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                    if (dt.isValid()) {
+                        cell.date = true;
+                        cell.dateTime = dt;
+                        cell.format = v.format;
+                    }
                 }
             }
         }

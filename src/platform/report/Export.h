@@ -2,17 +2,20 @@
 
 #include "report/Report.h"
 
+#include <QDateTime>
 #include <map>
 #include <vector>
 
 namespace report {
 
-// A printed text as the table exports (Excel, CSV) write it: a number keeps its
-// value and display format for a spreadsheet.
+// A printed text as the table exports (Excel, CSV) write it: a number or a date
+// keeps its value and the display format it was printed with, for a spreadsheet.
 struct Cell {
     QString text;
     bool numeric = false;
     double number = 0;
+    bool date = false;
+    QDateTime dateTime;
     QString format;
 };
 using TableRow = std::map<int, Cell>; // column -> cell

@@ -140,15 +140,13 @@ Evaluator::Ref Evaluator::resolve(const QString& name) {
     return ref;
 }
 
-QString Evaluator::evaluate(const QString& body, const QString& memoFormat, const Context& c, QVariant* raw,
-                            bool* numeric) {
+QString Evaluator::evaluate(const QString& body, const QString& memoFormat, const Context& c, Value* value) {
     QString expr, format;
     splitFormat(body, expr, format);
     if (format.isEmpty()) format = memoFormat;
     const QString upper = expr.toUpper();
     auto number = [&](double v, db::FieldKind kind) {
-        if (raw) *raw = v;
-        if (numeric) *numeric = true;
+        if (value) *value = {v, true, false, format};
         return db::Field::format(v, kind, format);
     };
     if (upper == QLatin1String("PAGE")) return number(c.page, db::FieldKind::Integer);
@@ -157,7 +155,7 @@ QString Evaluator::evaluate(const QString& body, const QString& memoFormat, cons
         return c.row >= 0 ? number(c.row + 1, db::FieldKind::Integer) : QString();
     if (upper == QLatin1String("DATE")) {
         const QString stored = db::dateTimeText(QDateTime(sysclock::today(), QTime(0, 0)));
-        if (raw) *raw = stored;
+        if (value) *value = {stored, false, true, format};
         return db::Field::format(stored, db::FieldKind::DateTime, format);
     }
     static const QRegularExpression aggregate(QStringLiteral("^(SUM|COUNT)\\s*\\((.*)\\)$"),
@@ -184,13 +182,15 @@ QString Evaluator::evaluate(const QString& body, const QString& memoFormat, cons
     if (ref.main)
         row = c.row >= 0 ? c.row : (c.first >= 0 && c.first < ref.ds->recordCount() ? c.first : row);
     const QVariant stored = ref.ds->valueAt(row, ref.field->index());
-    if (raw) *raw = stored;
     const db::FieldKind kind = ref.field->kind();
-    if (numeric)
-        *numeric = isNumericKind(kind) ||
-                   (kind == db::FieldKind::Unknown &&
-                    (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::LongLong));
-    return db::Field::format(stored, kind, format.isEmpty() ? ref.field->displayFormat : format);
+    if (format.isEmpty()) format = ref.field->displayFormat;
+    if (value)
+        *value = {stored,
+                  isNumericKind(kind) ||
+                      (kind == db::FieldKind::Unknown &&
+                       (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::LongLong)),
+                  kind == db::FieldKind::DateTime, format};
+    return db::Field::format(stored, kind, format);
 }
 
 QString Evaluator::expand(const QString& text, const QString& format, const Context& c, bool html) {
@@ -201,7 +201,7 @@ QString Evaluator::expand(const QString& text, const QString& format, const Cont
             out += p.text;
             continue;
         }
-        const QString value = evaluate(p.text, format, c, nullptr, nullptr);
+        const QString value = evaluate(p.text, format, c, nullptr);
         out += html ? value.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br/>")) : value;
     }
     return out;
@@ -222,12 +222,16 @@ Evaluator::Rows Evaluator::rows(const QString& dataSetName, const Context& c) {
 }
 
 QVariant Evaluator::singleValue(const QString& text, const Context& c, bool* numeric) {
-    if (numeric) *numeric = false;
+    const Value v = typedValue(text, {}, c);
+    if (numeric) *numeric = v.numeric;
+    return v.raw;
+}
+
+Evaluator::Value Evaluator::typedValue(const QString& text, const QString& memoFormat, const Context& c) {
+    Value v;
     const std::vector<Piece> pieces = split(text.trimmed());
-    if (pieces.size() != 1 || !pieces[0].ref) return {};
-    QVariant raw;
-    evaluate(pieces[0].text, {}, c, &raw, numeric);
-    return raw;
+    if (pieces.size() == 1 && pieces[0].ref) evaluate(pieces[0].text, memoFormat, c, &v);
+    return v;
 }
 
 // --- Layout ---------------------------------------------------------------------

@@ -57,6 +57,15 @@ public:
     QString expand(const QString& text, const QString& format, const Context& c, bool html = false);
     // The value when the text is exactly one reference (a number, date, bytes...).
     QVariant singleValue(const QString& text, const Context& c, bool* numeric = nullptr);
+    // The same with what its printed text is made of: the kind of value and the
+    // display format (the reference's own, else the memo's, else the field's).
+    struct Value {
+        QVariant raw;
+        bool numeric = false;
+        bool date = false;
+        QString format;
+    };
+    Value typedValue(const QString& text, const QString& memoFormat, const Context& c);
 
     // The rows a data-bound object reads: of the main data set the context's rows
     // (those an aggregate there sums), of another data set all rows; none when the
@@ -75,8 +84,7 @@ private:
         bool main = false;
     };
     Ref resolve(const QString& name);
-    QString evaluate(const QString& expr, const QString& format, const Context& c, QVariant* raw,
-                     bool* numeric);
+    QString evaluate(const QString& expr, const QString& format, const Context& c, Value* value);
 
     Report& report_;
     db::DataSet* main_ = nullptr;

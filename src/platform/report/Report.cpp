@@ -349,7 +349,10 @@ bool Report::exportExcel(const QString& fileName, QWidget* parent) {
         for (size_t row = 0; row < table.size(); ++row)
             for (const auto& [col, cell] : table[row]) {
                 if (cell.numeric)
-                    book.writeNumber(int(row), col, cell.number, cell.format);
+                    book.writeNumber(int(row), col, cell.number, excel::numberFormat(cell.format));
+                else if (cell.date)
+                    book.writeDateTime(int(row), col, cell.dateTime,
+                                       excel::dateFormat(cell.format, cell.dateTime));
                 else if (!cell.text.isEmpty())
                     book.writeText(int(row), col, cell.text);
             }

@@ -1,4 +1,5 @@
 #include "NoteReportData.h"
+#include "common/Xlsx.h"
 #include "image/Jpeg.h"
 #include "report/DefaultTemplates.h"
 #include "report/Export.h"
@@ -187,6 +188,48 @@ private Q_SLOTS:
             QCOMPARE(lines[i], expected);
         }
         QCOMPARE(lines[0].last(), QStringLiteral("a,\"b\" <c&d>"));
+    }
+
+    // Excel gets the values as the preview prints them: numbers keep the format of
+    // their reference, memo or field, and dates are dates.
+    void excelKeepsDisplayFormats() {
+        db::Field* price = data.detail.fieldByName(QStringLiteral("fUnitPrice"));
+        price->displayFormat = QStringLiteral("0.000");
+        Band* summary = report->findBand(BandKind::ReportSummary);
+        const double top = summary->height;
+        summary->height += 8;
+        auto memo = [&](double left, const char* text, const char* format) {
+            Object& o = summary->addObject(ObjectKind::Memo, {left, top, 30, 6}, QString::fromLatin1(text));
+            o.format = QString::fromLatin1(format);
+        };
+        memo(0, "[rpt_master.fDate]", "");
+        memo(40, "[rpt_master.fDate]", "yyyy-MM-dd HH:mm");
+        memo(80, "[SUM(Rpt_Detail.fQty)]", "#,##0.000");
+        memo(120, "[Rpt_Detail.fUnitPrice]", "");
+        const QString file = path(QStringLiteral("note.xlsx"));
+        const bool written = report->exportExcel(file);
+        price->displayFormat.clear();
+        QVERIFY(written);
+        const QList<QList<XlsxCell>> rows = xlsxFormattedRows(file);
+        auto rowWith = [&](const QString& text) {
+            for (const QList<XlsxCell>& r : rows)
+                for (const XlsxCell& c : r)
+                    if (c.text == text) return r;
+            return QList<XlsxCell>();
+        };
+        auto numbers = [](QList<XlsxCell> r) {
+            r.removeIf([](const XlsxCell& c) { return !c.text.startsWith(QLatin1Char('#')); });
+            return r;
+        };
+        // Line 7: quantity 7, unit price 12.35, amount 86.45; the line number as counted.
+        QCOMPARE(numbers(rowWith(QStringLiteral("P007"))),
+                 (QList<XlsxCell>{{"#7", ""}, {"#7", "0.00"}, {"#12.35", "0.0000"}, {"#86.45", "0.00"}}));
+        // 15 January 2024 is day 45306 of the spreadsheet's calendar.
+        QList<XlsxCell> last = numbers(rows.last());
+        QCOMPARE(last, (QList<XlsxCell>{{"#45306", "yyyy-mm-dd"},
+                                        {"#45306", "yyyy-mm-dd hh:mm"},
+                                        {"#276", "#,##0.000"},
+                                        {"#12.35", "0.000"}}));
     }
 
     // A file that cannot be written says so.
