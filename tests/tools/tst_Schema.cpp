@@ -682,6 +682,9 @@ void tst_Schema::tool() {
         QVERIFY(!p.readAllStandardError().isEmpty());
         return;
     }
+    // Readable by its owner only, whatever the umask lets others read.
+    QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     db::Connection c;
     c.open(path, opensWith);
     QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM tuser")).toInt(), 1);

@@ -220,8 +220,10 @@ void createDatabase(const QString& fileName, const QString& password, bool demo)
     if (fileName.trimmed().isEmpty()) throw db::Error(QStringLiteral("没有指定数据库文件名"));
     QFile file(fileName);
     if (file.exists()) throw db::Error(QStringLiteral("文件 %1 已经存在，不会覆盖它").arg(fileName));
-    // NewOnly creates the file only if nobody else did in the meantime.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    // NewOnly creates the file only if nobody else did in the meantime; the firm's
+    // data is readable by its owner only (the engine's journals take the same mode).
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw db::Error(QStringLiteral("无法创建文件 %1：%2").arg(fileName, file.errorString()));
     file.close();
     try {
