@@ -66,6 +66,9 @@ private Q_SLOTS:
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(dlg->RzEdit2->currentText(), QStringLiteral("002"));
         QCOMPARE(dlg->RzEdit3->text(), QStringLiteral("张三"));
+        // Enter in the list picks the operator; it does not log in.
+        QVERIFY(!dlg->loginAccepted());
+        QVERIFY(dialogs::testing::shown().isEmpty());
     }
 
     void login_data() {
