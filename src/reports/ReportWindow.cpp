@@ -53,7 +53,9 @@ db::GridColumn reportColumn(const QString& field, const QString& caption, int ch
     c.chars = chars;
     c.displayFormat = format;
     c.footer = footer;
-    if (footer == db::FooterKind::Sum) c.footerFormat = format; // none: the grid's default, as the cells
+    // A sum of amounts shows two decimals and thousands separators: totals run long.
+    if (footer == db::FooterKind::Sum)
+        c.footerFormat = format.contains(QLatin1Char('.')) ? QStringLiteral("#,##0.00") : format;
     if (footer == db::FooterKind::Count) c.footerFormat = QStringLiteral("0");
     c.readOnly = true;
     return c;

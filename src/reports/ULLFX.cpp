@@ -35,8 +35,7 @@ ReportSetup makeSetup() {
         reportColumn(QStringLiteral("fje"), QStringLiteral("销售总额"), 12, QStringLiteral("0.0000"),
                      FooterKind::Sum),
         reportColumn(QStringLiteral("fcost"), QStringLiteral("净成本额"), 12, money, FooterKind::Sum),
-        reportColumn(QStringLiteral("FLL"), QStringLiteral("利润"), 12, {}, FooterKind::Sum)};
-    s.columns.last().footerFormat.clear(); // the profit's sum shows as the grid shows any number
+        reportColumn(QStringLiteral("FLL"), QStringLiteral("利润"), 12, money, FooterKind::Sum)};
     s.templateFile = QStringLiteral("LLFX.rmf");
     s.opensNoteView = true;
     return s;

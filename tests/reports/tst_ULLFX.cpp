@@ -71,17 +71,20 @@ private Q_SLOTS:
     }
 
     // The profit footer leaves out the rows without a profit, so the footers need
-    // not balance; the price right hides nothing here.
+    // not balance; the price right hides nothing here. Money sums show two decimals
+    // and thousands separators, each in a column wide enough to show all of it.
     void footers() {
         PriceRightFlag.clear();
         open();
         w->ToolButton6->click();
         const grid::DBGrid* g = w->dxDBGrid1;
         QCOMPARE(g->footerText(QStringLiteral("FfreightMoney")), QStringLiteral("65.00"));
-        QCOMPARE(g->footerText(QStringLiteral("fje")), QStringLiteral("1110.0000"));
+        QCOMPARE(g->footerText(QStringLiteral("fje")), QStringLiteral("1,110.00"));
         QCOMPARE(g->footerText(QStringLiteral("fcost")), QStringLiteral("652.00"));
-        QCOMPARE(g->footerText(QStringLiteral("FLL")), QStringLiteral("368"));
+        QCOMPARE(g->footerText(QStringLiteral("FLL")), QStringLiteral("368.00"));
         QCOMPARE(g->visibleColumns().size(), 7);
+        for (int c : g->visibleColumns())
+            QVERIFY(!g->isFooterElided(c));
         QVERIFY(dialogs::testing::texts().isEmpty());
     }
 

@@ -81,9 +81,9 @@ private Q_SLOTS:
         run({}, {2024, 3, 1}, {2024, 3, 31});
         const grid::DBGrid* g = w->dxDBGrid1;
         QCOMPARE(g->footerText(QStringLiteral("fqcje")), QStringLiteral("440.00"));
-        QCOMPARE(g->footerText(QStringLiteral("fbqfs")), QStringLiteral("1195.00"));
+        QCOMPARE(g->footerText(QStringLiteral("fbqfs")), QStringLiteral("1,195.00"));
         QCOMPARE(g->footerText(QStringLiteral("fbqsk")), QStringLiteral("312.00"));
-        QCOMPARE(g->footerText(QStringLiteral("fqmje")), QStringLiteral("1323.00"));
+        QCOMPARE(g->footerText(QStringLiteral("fqmje")), QStringLiteral("1,323.00"));
     }
 
     // The bar steps once per customer row while visible, and is hidden after the run.

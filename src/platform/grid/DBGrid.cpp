@@ -15,6 +15,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -175,6 +176,8 @@ private:
 
 // --- Footer -------------------------------------------------------------------
 
+constexpr int kFooterPad = 3; // between a footer cell's border and its text
+
 class FooterBar : public QWidget {
 public:
     explicit FooterBar(DBGrid* grid) : QWidget(grid), grid_(grid) {
@@ -214,10 +217,38 @@ protected:
                 p.setPen(palette().color(QPalette::WindowText));
                 const Qt::Alignment al =
                     cols[c].footer == db::FooterKind::Sum ? Qt::AlignRight : Qt::AlignLeft;
-                p.drawText(cell.adjusted(3, 0, -3, 0), int(al | Qt::AlignVCenter), text);
+                // Never cut on the left: a total that lost its leading digits reads as
+                // a smaller number.
+                const QRect inner = cell.adjusted(kFooterPad, 0, -kFooterPad, 0);
+                const QString shown = fontMetrics().elidedText(text, Qt::ElideRight, inner.width());
+                p.drawText(inner, int((shown == text ? al : Qt::AlignLeft) | Qt::AlignVCenter), shown);
             }
             p.restore();
         }
+    }
+
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::ToolTip) return QWidget::event(e);
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QHeaderView* header = grid_->activeHeader();
+        const int left = grid_->isGrouped()
+                             ? grid_->groupView_->frameWidth()
+                             : grid_->view_->frameWidth() + (grid_->view_->verticalHeader()->isVisible()
+                                                                 ? grid_->view_->verticalHeader()->width()
+                                                                 : 0);
+        int column = -1;
+        const int x = help->pos().x() - left;
+        if (!grid_->isGrouped())
+            for (int c = 0; c < grid_->frozenCount_ && column < 0; ++c)
+                if (!header->isSectionHidden(c) && x >= header->sectionPosition(c) &&
+                    x < header->sectionPosition(c) + header->sectionSize(c))
+                    column = c;
+        if (column < 0) column = header->logicalIndexAt(x);
+        if (column >= 0 && grid_->isFooterElided(column))
+            QToolTip::showText(help->globalPos(), grid_->footerText(column), this);
+        else
+            QToolTip::hideText();
+        return true;
     }
 
 private:
@@ -326,8 +357,11 @@ void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         // Leaving a cell untouched must not put its row into editing; a typed value
         // is then taken as a pick of the row it matches.
         combo->completeTypedText();
-        if (combo->currentText() != editValue(index).toString())
-            model->setData(index, combo->currentText(), Qt::EditRole);
+        // A refused value has been reported: the box shows the cell's value again, so
+        // that closing the editor does not offer it (and report it) a second time.
+        if (combo->currentText() != editValue(index).toString() &&
+            !model->setData(index, combo->currentText(), Qt::EditRole))
+            combo->setEditText(editValue(index).toString());
         combo->takeTypedText();
         return;
     } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
@@ -344,7 +378,8 @@ void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         old.typeId() == QMetaType::Double ? db::Field::format(old, db::FieldKind::Float, {}) : old.toString();
     if (qobject_cast<QDateEdit*>(editor)) oldText = oldText.left(10);
     if (shown == oldText) return;
-    model->setData(index, value.isNull() ? QVariant() : value, Qt::EditRole);
+    if (!model->setData(index, value.isNull() ? QVariant() : value, Qt::EditRole))
+        setEditorData(editor, index);
 }
 
 void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
@@ -621,6 +656,7 @@ DBGrid::DBGrid(QWidget* parent)
         invalidateFooter();
         // A requery or a new order keeps the widths the window or the operator set.
         if (columnCount() != appliedColumns_) applyColumnSettings();
+        fitFooterWidths();
     });
     connect(model_, &QAbstractItemModel::rowsInserted, this, &DBGrid::invalidateFooter);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &DBGrid::invalidateFooter);
@@ -636,6 +672,7 @@ QTableView* DBGrid::view() const {
 void DBGrid::setDataSet(db::DataSet* ds) {
     model_->setDataSet(ds);
     invalidateFooter();
+    fitFooterWidths();
     if (ds && ds->isActive()) syncFromDataSet(ds->recNo());
 }
 
@@ -649,6 +686,7 @@ void DBGrid::setColumns(const QList<db::GridColumn>& columns) {
     for (const db::GridColumn& c : columns)
         anyFooter = anyFooter || c.footer != db::FooterKind::None;
     if (anyFooter) setFooterVisible(true);
+    fitFooterWidths();
 }
 
 int DBGrid::charWidth() const {
@@ -952,6 +990,25 @@ QString DBGrid::footerOver(int column, const std::vector<int>* rows) const {
         if (!v.isNull() && v.isValid()) sum += v.toDouble(); // empty cells are left out
     }
     return formatFooter(db::shownSum(sum), col.footerFormat);
+}
+
+int DBGrid::footerTextWidth(int column) const {
+    const QString text = footerText(column);
+    return text.isEmpty() ? 0 : footer_->fontMetrics().horizontalAdvance(text) + 2 * kFooterPad + 1;
+}
+
+void DBGrid::fitFooterWidths() {
+    if (footer_->isHidden()) return;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (view_->isColumnHidden(c)) continue;
+        const int needed = footerTextWidth(c);
+        if (needed > view_->columnWidth(c)) view_->setColumnWidth(c, needed);
+    }
+}
+
+bool DBGrid::isFooterElided(int column) const {
+    if (column < 0 || column >= columnCount()) return false;
+    return footerTextWidth(column) > activeHeader()->sectionSize(column);
 }
 
 QString DBGrid::footerText(int column, const std::vector<int>& rows) const {

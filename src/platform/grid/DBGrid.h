@@ -179,6 +179,12 @@ public:
     QString footerText(int column, const std::vector<int>& rows) const;
     // "记录数：0" with 12 gives "记录数：12"; a format without digits is shown as it is.
     static QString formatFooter(double value, const QString& format);
+    // Widens each shown column whose footer text is wider than the column, so that a
+    // total shows all its digits; runs after every requery and new column set.
+    void fitFooterWidths();
+    // Whether a column's footer text is wider than the column (the operator narrowed
+    // it): the footer then shows its beginning with "…" and the whole in a tool tip.
+    bool isFooterElided(int column) const;
 
     // --- Grouping (read-only grids) -----------------------------------------
     // The group panel above the grid: a column header dragged onto it groups the
@@ -258,6 +264,7 @@ private:
     QAbstractItemView* viewOf(QWidget* editor) const;
     int charWidth() const;
     QString footerOver(int column, const std::vector<int>* rows) const;
+    int footerTextWidth(int column) const; // pixels, padding included; 0 without text
     // The header whose columns the footer follows: the grouped tree's when grouped.
     QHeaderView* activeHeader() const;
     bool isGrouped() const;

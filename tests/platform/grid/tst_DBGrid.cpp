@@ -175,6 +175,36 @@ private Q_SLOTS:
         QCOMPARE(g.visibleColumns(), (QList<int>{0, 1, 3}));
     }
 
+    // A total wider than its column widens the column after each requery; one the
+    // operator narrowed again is cut on the right, never on the left.
+    void footerKeepsLeadingDigits() {
+        MemDataSet t;
+        t.addField(QStringLiteral("fje"), FieldKind::Float);
+        t.open();
+        for (double v : {36000000.0, 973998.29}) {
+            t.append();
+            t.field(0)->setValue(v);
+            t.post();
+        }
+        DBGrid g;
+        g.setDataSet(&t);
+        g.setColumns({{.field = "fje",
+                       .displayFormat = "0.0000",
+                       .chars = 4,
+                       .footer = FooterKind::Sum,
+                       .footerFormat = "#,##0.00"}});
+        const QString total = QStringLiteral("36,973,998.29");
+        QCOMPARE(g.footerText(0), total);
+        QVERIFY(g.view()->columnWidth(0) > g.fontMetrics().horizontalAdvance(total));
+        QVERIFY(!g.isFooterElided(0));
+
+        g.setColumnWidthChars(0, 4);
+        QVERIFY(g.isFooterElided(0));
+        t.setSort(QStringLiteral("fje"), false); // the rows read anew
+        QVERIFY(!g.isFooterElided(0));
+        QVERIFY(g.view()->columnWidth(0) > g.fontMetrics().horizontalAdvance(total));
+    }
+
     void cellsShowDisplayFormats() {
         auto q = openT();
         DBGrid g;
@@ -335,6 +365,60 @@ private Q_SLOTS:
         QCOMPARE(q->fieldByName(QStringLiteral("fCode"))->asString(), QStringLiteral("P2"));
         QCOMPARE(products.recNo(), 1);
         QVERIFY(q->isEditing());
+    }
+
+    // A value the field refuses is reported once: the cell editor shows the field's
+    // value again, so closing it does not offer the refused value a second time.
+    void refusedLookupValueIsReportedOnce_data() {
+        QTest::addColumn<bool>("picked"); // from the list, or typed and confirmed with Enter
+        QTest::newRow("picked") << true;
+        QTest::newRow("typed") << false;
+    }
+    void refusedLookupValueIsReportedOnce() {
+        QFETCH(bool, picked);
+        auto q = openT();
+        q->fieldByName(QStringLiteral("fCode"))->onValidate = [](Field& f) {
+            if (f.asString() != QLatin1String("P2")) return;
+            dialogs::error(QStringLiteral("当前子件已经存在！"));
+            throw Abort();
+        };
+        DataSet products(&conn);
+        products.setSql(QStringLiteral("select fCode, fName from tproduct order by fCode"));
+        products.open();
+        DBGrid g;
+        g.setDataSet(q.get());
+        g.setEnterMovesToNextColumn(true);
+        g.setColumns({{.field = "fCode",
+                       .caption = "产品代码",
+                       .editor = CellEditor::Lookup,
+                       .editorName = "DBLK_CPCODE",
+                       .lookupList = &products,
+                       .lookupKeyField = "fCode",
+                       .lookupColumns = {{"fCode", "代码", 15}, {"fName", "名称", 20}}},
+                      {.field = "fQty", .caption = "数量"}});
+        g.resize(500, 300);
+        g.show();
+        QApplication::setActiveWindow(&g);
+        g.view()->setFocus();
+        g.view()->setCurrentIndex(g.model()->index(0, 0));
+        g.view()->edit(g.view()->currentIndex());
+        auto* combo = g.findChild<grid::LookupCombo*>(QStringLiteral("DBLK_CPCODE"));
+        QVERIFY(combo);
+        if (picked) {
+            combo->showPopup();
+            QAbstractItemView* list = combo->view();
+            list->setCurrentIndex(list->model()->index(1, 0));
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            combo->lineEdit()->selectAll();
+            QTest::keyClicks(combo->lineEdit(), QStringLiteral("P2"));
+            QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        }
+        QTest::qWait(20);
+        g.commitEditor();
+        QTest::qWait(20);
+        QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("当前子件已经存在！")});
+        QCOMPARE(q->fieldByName(QStringLiteral("fCode"))->asString(), QStringLiteral("B"));
     }
 
     void typingGoesOnWhileTheListIsOpen_data() {
