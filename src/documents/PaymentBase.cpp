@@ -6,6 +6,7 @@
 #include "data/DataModule.h"
 #include "dbui/FieldLink.h"
 #include "documents/DocumentNumbers.h"
+#include "ui/DateBox.h"
 #include "ui/Dialogs.h"
 
 #include <QAction>
@@ -25,12 +26,8 @@ namespace {
 
 // A date box that shows nothing for a missing date.
 QDateEdit* dateBox(const char* name, QWidget* parent) {
-    auto* d = new QDateEdit(parent);
+    auto* d = new ui::DateBox(parent);
     d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(QDate(1899, 12, 30));
-    d->setSpecialValueText(QStringLiteral(" "));
     return d;
 }
 

@@ -116,7 +116,7 @@ QString Field::format(const QVariant& stored, FieldKind kind, const QString& dis
         QTime time;
         if (!parseStored(text, date, time)) {
             const QDateTime dt = parseDateTime(text);
-            if (!dt.isValid()) return text;
+            if (!dt.isValid()) return {}; // not a date: shown empty, not as a number
             date = dt.date();
             time = dt.time();
         }

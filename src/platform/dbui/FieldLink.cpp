@@ -71,6 +71,9 @@ FieldLink::FieldLink(QWidget* control, Kind kind, DataSource* source, const QStr
     }
     case Kind::Date: {
         auto* d = static_cast<QDateEdit*>(control);
+        // The box's minimum date stands for "no date" and shows blank, never as a
+        // date of its own (QDateEdit's default minimum is 1752-09-14).
+        if (d->specialValueText().isEmpty()) d->setSpecialValueText(QStringLiteral(" "));
         connect(d, &QDateEdit::dateChanged, this, [this] {
             if (!updating_) userChanged();
         });
@@ -139,8 +142,9 @@ QVariant FieldLink::controlValue() const {
         return c->currentIndex() >= 0 ? c->currentData() : QVariant();
     }
     case Kind::Date: {
-        const QDate d = static_cast<QDateEdit*>(control_.data())->date();
-        return d.isValid() ? QVariant(d) : QVariant();
+        const auto* box = static_cast<QDateEdit*>(control_.data());
+        const QDate d = box->date();
+        return d.isValid() && d != box->minimumDate() ? QVariant(d) : QVariant();
     }
     default:
         return {};

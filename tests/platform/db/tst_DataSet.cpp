@@ -523,7 +523,7 @@ private Q_SLOTS:
     }
 
     // Dates are read from their stored text; the same text read twice gives the
-    // same date, and a text that is no date stays text.
+    // same date, and a text that is no date stays text but shows empty.
     void datesReadFromStoredText() {
         conn.execute(
             QStringLiteral("INSERT INTO tnote (fID, fDate) VALUES (1, '2024-03-05 00:00:00'), "
@@ -539,9 +539,12 @@ private Q_SLOTS:
                                        QDateTime(QDate(2024, 3, 7), QTime(0, 0)),
                                        QDateTime(),
                                        QDateTime()};
-        const QStringList shown = {QStringLiteral("2024-03-05"),          QStringLiteral("2024-03-05"),
-                                   QStringLiteral("2024-03-06 10:20:30"), QStringLiteral("2024-03-07"),
-                                   QStringLiteral("2024-02-30 00:00:00"), QString()};
+        const QStringList shown = {QStringLiteral("2024-03-05"),
+                                   QStringLiteral("2024-03-05"),
+                                   QStringLiteral("2024-03-06 10:20:30"),
+                                   QStringLiteral("2024-03-07"),
+                                   QString(),
+                                   QString()};
         for (int r = 0; r < want.size(); ++r) {
             q.moveTo(r);
             QCOMPARE(date->asDateTime(), want[r]);

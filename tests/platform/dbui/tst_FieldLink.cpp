@@ -4,6 +4,7 @@
 #include "ui/Dialogs.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -34,6 +35,44 @@ private Q_SLOTS:
         sqlite3_close(h);
         conn.open(path, QString());
         dialogs::testing::clear();
+    }
+
+    // A date box bound to a row without a date, or to no row, shows nothing (not
+    // the box's minimum date) and gives back no date; a grid cell that holds no
+    // valid date shows empty too.
+    void missingDateShowsEmpty_data() {
+        QTest::addColumn<QString>("stored"); // SQL literal
+        QTest::addColumn<bool>("noRow");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("null") << "NULL" << false << "";
+        QTest::newRow("empty text") << "''" << false << "";
+        QTest::newRow("a number") << "45000" << false << "";
+        QTest::newRow("no row") << "NULL" << true << "";
+        QTest::newRow("a date") << "'2024-03-01 00:00:00'" << false << "2024-03-01";
+    }
+    void missingDateShowsEmpty() {
+        QFETCH(QString, stored);
+        QFETCH(bool, noRow);
+        QFETCH(QString, shown);
+        conn.execute(QStringLiteral("CREATE TABLE d (id INTEGER PRIMARY KEY, fDate DATETIME)"));
+        conn.execute(QStringLiteral("INSERT INTO d VALUES (1, %1)").arg(stored));
+        DataSet q(&conn);
+        q.setSql(noRow ? QStringLiteral("select * from d where id = 0") : QStringLiteral("select * from d"));
+        q.open();
+        DataSource ds(&q);
+        QDateEdit box;
+        box.setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        bind(&box, &ds, QStringLiteral("fDate"));
+        QCOMPARE(box.text().trimmed(), shown);
+        DataSetModel model(&q);
+        if (!noRow) QCOMPARE(model.displayText(0, 1), shown);
+
+        // Leaving the empty box of an edited row stores no date.
+        if (noRow || !shown.isEmpty()) return;
+        q.edit();
+        Q_EMIT box.editingFinished();
+        q.post();
+        QCOMPARE(q.fieldByName(QStringLiteral("fDate"))->displayText(), QString());
     }
 
     void editShowsAndWritesBack() {
