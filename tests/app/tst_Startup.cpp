@@ -65,7 +65,12 @@ private Q_SLOTS:
         QCOMPARE(lines.first(),
                  QStringLiteral("无法打开数据库文件 %1。").arg(dir.filePath(QStringLiteral("Delivery.pmc"))));
         QVERIFY2(lines.last().startsWith(engineText), qPrintable(lines.last()));
-        QCOMPARE(lines.size(), filePassword.isNull() ? 2 : 3);
+        // Before the engine's text, its cause and remedy in Chinese.
+        QCOMPARE(lines.size(), filePassword.isNull() ? 3 : 4);
+        QVERIFY2(lines.at(lines.size() - 2)
+                     .startsWith(filePassword.isNull() ? QStringLiteral("无法打开数据库文件。")
+                                                       : QStringLiteral("该文件不是本程序的数据库")),
+                 qPrintable(lines.at(lines.size() - 2)));
         if (!filePassword.isNull())
             QCOMPARE(lines.at(1), QStringLiteral("数据库文件有密码时，密码是 %1 中的设置 Database/Password。")
                                       .arg(dir.filePath(QStringLiteral("delivery.ini"))));

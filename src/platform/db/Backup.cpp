@@ -1,5 +1,7 @@
 #include "db/Backup.h"
 
+#include "db/EngineText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +17,10 @@ namespace {
 constexpr int kPagesPerStep = 64;
 
 QString engineText(sqlite3* handle, int rc) {
-    return handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const int code = handle ? sqlite3_extended_errcode(handle) : rc;
+    return engineFailureText(
+        code, handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc)),
+        handle);
 }
 
 // A raw engine connection to the copy, closed on every way out.
@@ -80,7 +85,7 @@ void backupDatabase(Connection& source, const QString& target,
     if (rc != SQLITE_DONE) throw Error(engineText(copy.handle, rc), sqlite3_extended_errcode(copy.handle));
     rc = sqlite3_close_v2(copy.handle);
     copy.handle = nullptr;
-    if (rc != SQLITE_OK) throw Error(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+    if (rc != SQLITE_OK) throw Error(engineText(nullptr, rc), rc);
 
     if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) !=
         0)

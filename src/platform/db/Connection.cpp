@@ -1,5 +1,7 @@
 #include "db/Connection.h"
 
+#include "db/EngineText.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <chrono>
@@ -55,6 +57,44 @@ void iifFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 } // namespace
 
+QString engineFailureText(int code, const QString& engineText, bool opened) {
+    QString cause;
+    switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+        cause = QStringLiteral("数据库文件已损坏。请用最近的备份恢复数据库。");
+        break;
+    case SQLITE_NOTADB:
+        cause = QStringLiteral("该文件不是本程序的数据库，或数据库密码不对。请确认数据库文件和密码，"
+                               "或用最近的备份恢复数据库。");
+        break;
+    case SQLITE_READONLY:
+        cause = QStringLiteral("数据库文件或其所在文件夹是只读的，数据没有写入。请让数据库文件和所在文件夹"
+                               "可以写入后再试。");
+        break;
+    case SQLITE_FULL:
+        cause = QStringLiteral("磁盘空间已满，数据没有写入。请清理磁盘空间后再试。");
+        break;
+    case SQLITE_CANTOPEN:
+        cause = opened ? QStringLiteral("无法在数据库所在的文件夹中建立临时文件，数据没有写入。"
+                                        "请让该文件夹可以写入后再试。")
+                       : QStringLiteral("无法打开数据库文件。请确认文件存在，并且文件和所在文件夹可以读写。");
+        break;
+    case SQLITE_PERM:
+    case SQLITE_IOERR:
+        cause = QStringLiteral("读写数据库文件时出错。请确认磁盘正常，文件和所在文件夹可以读写，"
+                               "并且磁盘有剩余空间。");
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        cause = QStringLiteral("数据库正被其他程序或另一个窗口使用。请稍后再试，或关闭其他正在使用"
+                               "该数据库的程序。");
+        break;
+    default:
+        return engineText;
+    }
+    return engineText.isEmpty() ? cause : cause + QLatin1Char('\n') + engineText;
+}
+
 Connection::Connection(QObject* parent) : QObject(parent) {}
 
 Connection::~Connection() {
@@ -68,8 +108,9 @@ void Connection::open(const QString& fileName, const QString& password) {
     const QByteArray path = fileName.toUtf8();
     int rc =
         sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    auto failOpen = [&](int code, const QString& text) {
+    auto failOpen = [&](int code, const QString& engineText) {
         const int native = handle ? sqlite3_extended_errcode(handle) : code;
+        const QString text = engineFailureText(native, engineText, false);
         errors_ = {ProviderError{text, native}};
         if (handle) sqlite3_close_v2(handle);
         throw Error(text, native);
@@ -132,6 +173,7 @@ void Connection::fail(int rc, const QString& context) {
     const int native = db_ ? sqlite3_extended_errcode(db_) : rc;
     QString text = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (!context.isEmpty()) text += QStringLiteral(" (%1)").arg(context);
+    text = engineFailureText(native, text, db_ != nullptr);
     errors_ = {ProviderError{text, native}};
     throw Error(text, native);
 }

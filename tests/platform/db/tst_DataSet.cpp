@@ -77,6 +77,81 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Error, c.open(junk.fileName(), QString()));
     }
 
+    // The engine's common failures reach the operator as a Chinese sentence of cause
+    // and remedy, the engine's own text on the next line.
+    void engineFailuresSayCauseAndRemedy_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("engineText");
+        QTest::newRow("missing file") << "missing"
+                                      << "无法打开数据库文件。请确认文件存在，并且文件和所在文件夹可以读写。"
+                                      << "unable to open database file";
+        QTest::newRow("not a database") << "junk"
+                                        << "该文件不是本程序的数据库，或数据库密码不对。请确认数据库文件和密"
+                                           "码，或用最近的备份恢复数据库。"
+                                        << "file is encrypted or is not a database";
+        QTest::newRow("damaged") << "damaged"
+                                 << "数据库文件已损坏。请用最近的备份恢复数据库。"
+                                 << "database disk image is malformed";
+        QTest::newRow("read-only") << "readonly"
+                                   << "数据库文件或其所在文件夹是只读的，数据没有写入。"
+                                      "请让数据库文件和所在文件夹可以写入后再试。"
+                                   << "attempt to write a readonly database";
+        QTest::newRow("disk full") << "full"
+                                   << "磁盘空间已满，数据没有写入。请清理磁盘空间后再试。"
+                                   << "database or disk is full";
+        QTest::newRow("in use")
+            << "busy"
+            << "数据库正被其他程序或另一个窗口使用。请稍后再试，或关闭其他正在使用该数据库的程序。"
+            << "database is locked";
+    }
+    void engineFailuresSayCauseAndRemedy() {
+        QFETCH(QString, kind);
+        QFETCH(QString, cause);
+        QFETCH(QString, engineText);
+        Connection other;
+        const QString junk = dir.filePath(QStringLiteral("junk.pmc"));
+        QString message;
+        try {
+            if (kind == QLatin1String("missing")) {
+                Connection c;
+                c.open(dir.filePath(QStringLiteral("missing.pmc")), QString());
+            } else if (kind == QLatin1String("junk") || kind == QLatin1String("damaged")) {
+                QFile::remove(junk);
+                QVERIFY(QFile::copy(path, junk));
+                QFile f(junk);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                f.seek(kind == QLatin1String("junk") ? 0 : 100); // the header, or the first page's body
+                f.write(QByteArray(kind == QLatin1String("junk") ? 100 : 400, 'x'));
+                f.close();
+                Connection c;
+                c.open(junk, QString());
+                c.select(QStringLiteral("SELECT * FROM tnote"));
+            } else if (kind == QLatin1String("readonly")) {
+                conn.execute(QStringLiteral("PRAGMA query_only = 1"));
+                conn.execute(QStringLiteral("INSERT INTO tnote (fID) VALUES (1)"));
+            } else if (kind == QLatin1String("full")) {
+                conn.execute(QStringLiteral("PRAGMA max_page_count = %1")
+                                 .arg(conn.scalar(QStringLiteral("PRAGMA page_count")).toInt()));
+                conn.execute(QStringLiteral("INSERT INTO tplain VALUES ('A', :n)"),
+                             {{"n", QString(20000, QLatin1Char('x'))}});
+            } else {
+                other.open(path, QString());
+                other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+                conn.setBusyTimeout(0);
+                conn.execute(QStringLiteral("INSERT INTO tnote (fID) VALUES (1)"));
+            }
+            QFAIL("no failure");
+        } catch (const Error& e) {
+            message = e.message();
+        }
+        other.close();
+        const QStringList lines = message.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first(), cause);
+        QVERIFY2(lines.last().startsWith(engineText), qPrintable(message));
+    }
+
     void postCancelDeleteRoundTrip() {
         DataSet q(&conn);
         q.setSql(QStringLiteral("select * from tnote order by id"));
