@@ -138,6 +138,7 @@ TEnter_F::TEnter_F(QWidget* parent) : QDialog(parent) {
     layout->addWidget(whiteLabel(QStringLiteral("下载后首次使用，直接按确定进入系统。"), this));
 
     connect(RzEdit2, &grid::LookupCombo::closedUp, this, &TEnter_F::RzEdit2CloseUp);
+    connect(RzEdit2, &QComboBox::editTextChanged, this, &TEnter_F::ShowOperatorName);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TEnter_F::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &TEnter_F::RzBitBtn2Click);
 }
@@ -177,6 +178,17 @@ void TEnter_F::RzEdit2CloseUp() {
     if (row >= 0 && row < QCZY->recordCount())
         RzEdit3->setText(QCZY->valueAt(row, QStringLiteral("FNAME")).toString());
     RzEdit1->setFocus();
+}
+
+void TEnter_F::ShowOperatorName() {
+    const QString code = RzEdit2->currentText().trimmed();
+    QString name;
+    for (int row = 0; code.size() && QCZY->isActive() && row < QCZY->recordCount(); ++row)
+        if (QCZY->valueAt(row, QStringLiteral("FCODE")).toString().trimmed() == code) {
+            name = QCZY->valueAt(row, QStringLiteral("FNAME")).toString();
+            break;
+        }
+    RzEdit3->setText(name);
 }
 
 void TEnter_F::RzBitBtn1Click() {

@@ -22,6 +22,8 @@ public:
 
     void FormShow();
     void RzEdit2CloseUp();
+    // The name box follows every change of the code: an unknown code shows no name.
+    void ShowOperatorName();
     void RzBitBtn1Click(); // 确定
     void RzBitBtn2Click(); // 取消
     bool FormCloseQuery() const { return accepted_ || cancelled_; }

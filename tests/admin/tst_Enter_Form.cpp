@@ -71,6 +71,30 @@ private Q_SLOTS:
         QVERIFY(dialogs::testing::shown().isEmpty());
     }
 
+    // The name box follows the typed code at every change.
+    void typingACodeShowsItsName_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("another operator") << "002"
+                                          << "张三";
+        QTest::newRow("unknown code") << "009"
+                                      << "";
+        QTest::newRow("blanks around") << " 001 "
+                                       << "系统管理员";
+        QTest::newRow("emptied") << ""
+                                 << "";
+    }
+    void typingACodeShowsItsName() {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        open();
+        QCOMPARE(dlg->RzEdit3->text(), QStringLiteral("系统管理员"));
+        dlg->RzEdit2->lineEdit()->selectAll();
+        dlg->RzEdit2->lineEdit()->del();
+        QTest::keyClicks(dlg->RzEdit2->lineEdit(), typed);
+        QCOMPARE(dlg->RzEdit3->text(), name);
+    }
+
     void login_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("password");
