@@ -613,6 +613,24 @@ void tst_Schema::demoMasterData() {
                          .toInt() > 0,
                  list);
     QVERIFY(demo_.scalar(QStringLiteral("SELECT count(*) FROM tseller")).toInt() > 0);
+    // The delivery methods of the notes and of the note form's list are the note
+    // list's tree nodes, each of them used.
+    const QStringList methods{QStringLiteral("公司配送"), QStringLiteral("第三方物流配送"),
+                              QStringLiteral("客户自提")};
+    QStringList offered;
+    for (const auto& r : demo_
+                             .select(QStringLiteral("SELECT low_value FROM trefcode"
+                                                    " WHERE domain_no = '送货方式' ORDER BY tag"))
+                             .rows)
+        offered << r.at(0).toString();
+    QCOMPARE(offered, methods);
+    QStringList used;
+    for (const auto& r : demo_.select(QStringLiteral("SELECT DISTINCT Fsendtype FROM tsellout")).rows)
+        used << r.at(0).toString();
+    used.sort();
+    QStringList expected = methods;
+    expected.sort();
+    QCOMPARE(used, expected);
     // Remembered prices are the prices the customers' lines carry.
     QCOMPARE(demo_
                  .scalar(QStringLiteral(

@@ -540,9 +540,9 @@ void insertDemoData(db::Connection& c, const QDate& today) {
             const bool byCarrier = k.far;
             const bool pickup = !byCarrier && dice.chance(10);
             const Carrier* carrier = byCarrier ? &dice.pick(kCarriers) : nullptr;
-            const QString sendType = byCarrier ? QStringLiteral("物流托运")
+            const QString sendType = byCarrier ? QStringLiteral("第三方物流配送")
                                      : pickup  ? QStringLiteral("客户自提")
-                                               : QStringLiteral("送货上门");
+                                               : QStringLiteral("公司配送");
             const QVariant vehicle = byCarrier || pickup ? QVariant() : QVariant(text(dice.pick(kVehicles)));
             const QVariant freight = byCarrier ? QVariant(double(dice.between(6, 30) * 10)) : QVariant(0.0);
             const QVariant remark = dice.chance(15) ? QVariant(text(dice.pick(kRemarks))) : QVariant();

@@ -86,7 +86,8 @@ const MenuGroup kMenuTree[] = {
 // The two reference lists that no window maintains.
 const char* const kColours[] = {"红色", "黄色", "蓝色", "绿色", "黄绿", "白色",
                                 "黑色", "灰色", "透明", "米黄", "本色"};
-const char* const kDeliveryMethods[] = {"送货上门", "客户自提", "物流托运", "快递"};
+// The note list's tree shows exactly these.
+const char* const kDeliveryMethods[] = {"公司配送", "第三方物流配送", "客户自提"};
 
 const char* const kInsertBillType =
     "INSERT INTO tbilltype (fID, fcode, finnumber, foutnumber, fdate) VALUES (:id, :code, 0, 0, :date)";
