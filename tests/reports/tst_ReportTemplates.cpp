@@ -4,6 +4,8 @@
 
 #include "app/MenuTable.h"
 #include "db/MemDataSet.h"
+#include "report/Layout.h"
+#include "report/PreviewWindow.h"
 #include "report/Report.h"
 #include "reports/AnnualSummary.h"
 #include "reports/ULLFX.h"
@@ -81,6 +83,40 @@ private Q_SLOTS:
         yjd.ToolButton6->click();
         yjd.FillStatementPrintRows();
         check(QStringLiteral("yjd.rmf"), yjd.Qprint, {"XS001", "XS005", "5.00", "1.50"});
+    }
+
+    // The printed statement names the period its lines were read for; a remark longer
+    // than its cell wraps inside its row, which grows with all its cells.
+    void statementPeriodAndLongRemark() {
+        fx->db().execute(QStringLiteral("update tsellout set fRemarks = '货到请电话联系收货人，谢谢合作'"
+                                        " where fNO = 'XS001'"));
+        Tfrmdzd dzd;
+        dzd.show();
+        dzd.dblk1->setEditText(QStringLiteral("华联超市"));
+        dzd.ToolButton6->click();
+        dzd.dt2->setDate(QDate(2024, 12, 31)); // after the query: not the printed period
+        QStringList printed;
+        std::vector<std::pair<int, double>> rows;               // row, height
+        AppDir = QStringLiteral(TEST_SOURCE_DIR "/resources/"); // the shipped templates
+        report::testing::setPreviewHandler([&](report::PreviewWindow&) {
+            printed = dzd.grpt->pageTexts(0);
+            for (const report::Placed& p : dzd.grpt->prepared()->pages[0].items)
+                if (p.band->kind == report::BandKind::MasterData) rows.emplace_back(p.row, p.height);
+        });
+        dzd.ToolButton11->click();
+        report::testing::setPreviewHandler(nullptr);
+        AppDir.clear();
+        QVERIFY2(printed.contains(QStringLiteral("期间：2024-03-15 至 2024-03-15")),
+                 qPrintable(printed.join(QLatin1Char('|'))));
+        QVERIFY(!rows.empty());
+        int remarked = 0;
+        for (const auto& [row, height] : rows) {
+            const bool remark =
+                dzd.qrkmx->valueAt(row, QStringLiteral("fNO")).toString() == QLatin1String("XS001");
+            remarked += remark;
+            QVERIFY2(remark ? height > 6 : qFuzzyCompare(height, 6.0), qPrintable(QString::number(height)));
+        }
+        QVERIFY(remarked > 0);
     }
 
     void summaries_data() {
