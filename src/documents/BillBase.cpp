@@ -7,6 +7,7 @@
 #include "dbui/FieldLink.h"
 #include "documents/DocumentNumbers.h"
 #include "grid/DBGrid.h"
+#include "ui/DateBox.h"
 #include "ui/Dialogs.h"
 
 #include <QAction>
@@ -244,10 +245,8 @@ TfrmBillBase::TfrmBillBase(QWidget* parent) : TfrmBase(parent), transaction_(dmC
     BottomLayout = new QHBoxLayout(pnlBottom);
     lblDate = new QLabel(QStringLiteral("制单日期："), pnlBottom);
     lblDate->setObjectName(QStringLiteral("lblDate"));
-    dtpDate = new QDateEdit(pnlBottom);
+    dtpDate = new ui::DateBox(pnlBottom);
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
-    dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtpDate->setCalendarPopup(true);
     lblDate->setBuddy(dtpDate);
     db::bind(dtpDate, dsMaster, QStringLiteral("fDate"));
     lblMaker = new QLabel(QStringLiteral("制 单 人："), pnlBottom);
@@ -397,9 +396,11 @@ void TfrmBillBase::dsMasterStateChange() {
     lblSubmit->setVisible(submitted);
     lblCancel->setVisible(cancelled);
     lblCancel->setText(QStringLiteral("*已冲销*"));
-    lblCancelInfo->setVisible(cancelled);
+    // The words name the other note; without its number there is nothing to say.
     const QString counterNo = MasterValue(QStringLiteral("fCancelNO")).toString().trimmed();
-    lblCancelInfo->setText(MasterValue(QStringLiteral("fBeCancel")).toBool()
+    lblCancelInfo->setVisible(cancelled && !counterNo.isEmpty());
+    lblCancelInfo->setText(counterNo.isEmpty() ? QString()
+                           : MasterValue(QStringLiteral("fBeCancel")).toBool()
                                ? QStringLiteral("被 ") + counterNo + QStringLiteral("单 冲销")
                                : QStringLiteral("冲销 ") + counterNo + QStringLiteral("单"));
     lblFinish->setVisible(false);

@@ -84,7 +84,6 @@ const char* const kGridConfigSection = "A001";
 const char* const kGridKeys[] = {
     "DBDETAIL.FCODE", "DBDETAIL.FNAME",      "DBDETAIL.FSPEC",  "DBDETAIL.FCOLOR",   "DBDETAIL.Funits",
     "DBDETAIL.Fqty",  "DBDETAIL.Funitprice", "DBDETAIL.Fmoney", "DBDETAIL.Forderno", "DBDETAIL.Fnotes"};
-constexpr int kDefaultColumnChars = 30;
 
 // Delete empties the column a look-up box of the header shows (only while the note
 // is being edited).
@@ -321,6 +320,10 @@ TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
     // --- Lines ------------------------------------------------------------------------------
     QDetail->fieldByName(QStringLiteral("fUnitPrice"))->displayFormat = QStringLiteral("0.0000");
     QDetail->fieldByName(QStringLiteral("fPrePrice"))->displayFormat = QStringLiteral("0.0000");
+    // Money shows its two decimals, as it is printed.
+    QDetail->fieldByName(QStringLiteral("fMoney"))->displayFormat = QStringLiteral("0.00");
+    for (const char* money : {"FfreightMoney", "famountmoney", "Fcurrentmoney", "fbalancemoney"})
+        QMaster->fieldByName(QString::fromLatin1(money))->displayFormat = QStringLiteral("0.00");
     auto column = [](const QString& field, int chars, const QString& caption) {
         db::GridColumn c;
         c.field = field;
@@ -363,7 +366,11 @@ TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
          column(QStringLiteral("fddh"), 9, QStringLiteral("订单号")),
          column(QStringLiteral("fnotes"), 13, QStringLiteral("备注"))},
         QStringLiteral("fMoney"));
-    QDetail->fieldByName(QStringLiteral("fQty"))->onChange = [this](db::Field&) { QDetailfQtyValidate(); };
+    // The amount follows the quantity as it is entered, not only at the line's post.
+    QDetail->fieldByName(QStringLiteral("fQty"))->onChange = [this](db::Field&) {
+        QDetailfQtyValidate();
+        SetLineAmount();
+    };
     QDetail->fieldByName(QStringLiteral("fUnitPrice"))->onChange = [this](db::Field&) {
         QDetailfUnitPriceChange();
     };
@@ -547,14 +554,15 @@ void TfrmCustomerOut::showEvent(QShowEvent* event) {
 }
 
 void TfrmCustomerOut::FormShow() {
-    // Every column takes the stored width, 30 characters without one: not the width
-    // it was designed with.
+    // Every column takes the stored width, the width it was designed with without one,
+    // so that all of them fit a maximised window at 1366 × 768.
     QSettings ini(gridConfigFile(), QSettings::IniFormat);
     ini.beginGroup(QString::fromLatin1(kGridConfigSection));
+    const QList<db::GridColumn> columns = wwDGDetail->columns();
     for (int i = 0; i < int(std::size(kGridKeys)); ++i) {
         bool ok = false;
         const int chars = ini.value(QString::fromLatin1(kGridKeys[i])).toInt(&ok);
-        wwDGDetail->setColumnWidthChars(i, ok ? chars : kDefaultColumnChars);
+        wwDGDetail->setColumnWidthChars(i, ok && chars > 0 ? chars : columns.value(i).chars);
     }
 }
 
@@ -592,6 +600,7 @@ void TfrmCustomerOut::QMasterAfterInsert() {
     QMaster->fieldByName(QStringLiteral("fOutType"))->setValue(QStringLiteral("1"));
     QMaster->fieldByName(QStringLiteral("fOutDepot"))->setValue(31);
     QMaster->fieldByName(QStringLiteral("FLOcK"))->setValue(false);
+    QMaster->fieldByName(QStringLiteral("Fstate"))->setValue(notestate::Unprinted);
 }
 
 void TfrmCustomerOut::QMasterBeforePost() {
@@ -820,7 +829,15 @@ void TfrmCustomerOut::scanBarcode() {
         return;
     }
     // A scanned line belongs to an edit of the note, saved or thrown away with it.
-    if (!EditForLines()) return;
+    if (!EditForLines()) {
+        const bool noNote = !QMaster->isActive() || QMaster->isEmpty();
+        dialogs::message(noNote ? QStringLiteral("没有单据，请先新建单据。")
+                         : MasterValue(QStringLiteral("fSubmitFlag")).toBool()
+                             ? QStringLiteral("单据已审核，不能修改")
+                             : QStringLiteral("当前单据不能修改"),
+                         this);
+        return;
+    }
     const QVariantList& p = r.rows.front();
     const QString code = p.at(0).toString().trimmed();
     for (int row = 0; row < QDetail->recordCount(); ++row) {
@@ -882,7 +899,15 @@ void TfrmCustomerOut::acSaveExecute() {
     TfrmBillBase::acSaveExecute();
     RememberNewEntries();
     SnapshotBalance();
-    RememberCustomerPrices();
+    const QList<int> withoutPrice = RememberCustomerPrices();
+    if (!withoutPrice.isEmpty()) {
+        QStringList numbers;
+        for (int line : withoutPrice)
+            numbers << QString::number(line);
+        dialogs::message(QStringLiteral("送货单已保存。第 %1 行没有单价，没有记录为客户价格。")
+                             .arg(numbers.join(QStringLiteral("、"))),
+                         this);
+    }
     acPrintExecute(); // asks "您确定要打印吗!" itself
     for (db::DataSet* ds : {QProducts, QCustomer})
         ds->isActive() ? ds->requery() : ds->open();
@@ -958,27 +983,25 @@ void TfrmCustomerOut::SnapshotBalance() {
     QMaster->post();
 }
 
-void TfrmCustomerOut::RememberCustomerPrices() {
+QList<int> TfrmCustomerOut::RememberCustomerPrices() {
+    QList<int> withoutPrice;
     const QVariant customerCode = MasterValue(QStringLiteral("fkhbh"));
-    if (!hasValue(customerCode)) return;
+    if (!hasValue(customerCode)) return withoutPrice;
     const QString customer = MasterValue(QStringLiteral("fkhmc")).toString().trimmed();
     db::Connection& c = *QDetail->connection();
-    int withoutPrice = -1;
     db::atomically(c, [&] {
-        for (int r = 0; r < QDetail->recordCount() && withoutPrice < 0; ++r) {
+        for (int r = 0; r < QDetail->recordCount(); ++r) {
             const QVariant price = QDetail->valueAt(r, QStringLiteral("fUnitPrice"));
             if (price.isNull()) {
-                withoutPrice = r;
-                break;
+                withoutPrice << r + 1;
+                continue;
             }
             notememory::rememberPrice(c, customer, customerCode.toString().trimmed(), LineKeyAt(r),
                                       price.toDouble());
         }
     });
     QDetail->last();
-    // The prices of the lines before it stay recorded; the chain stops here.
-    if (withoutPrice >= 0)
-        throw db::Error(QStringLiteral("第 %1 行没有单价，不能记录客户价格。").arg(withoutPrice + 1));
+    return withoutPrice;
 }
 
 // --- Printing ---------------------------------------------------------------------------------------

@@ -96,7 +96,8 @@ public:
     virtual void DeleteBlankLines();
     virtual void RememberProducts();
     virtual void SnapshotBalance();
-    virtual void RememberCustomerPrices();
+    // Lines without a unit price are passed over; returns their numbers (from 1).
+    virtual QList<int> RememberCustomerPrices();
 
     // Header look-up lists
     db::DataSet* QCustomer;

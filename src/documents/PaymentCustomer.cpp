@@ -111,6 +111,7 @@ TfrmPaymentCustomer::TfrmPaymentCustomer(QWidget* parent) : TfrmPaymentBase(pare
     dbedtSum = new QLineEdit(pnlTop);
     dbedtSum->setObjectName(QStringLiteral("dbedtSum"));
     dbedtSum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QMaster->fieldByName(QStringLiteral("fSum"))->displayFormat = QStringLiteral("0.00");
     db::bind(dbedtSum, dsMaster, QStringLiteral("fSum"));
     dbreRemarks = new QPlainTextEdit(pnlTop);
     dbreRemarks->setObjectName(QStringLiteral("dbreRemarks"));
@@ -200,10 +201,14 @@ void TfrmPaymentCustomer::dsMasterDataChange(db::Field* field) {
 // --- Customer and salesman --------------------------------------------------------------------
 
 void TfrmPaymentCustomer::showCustomer() {
-    const QString code = QReceiptCustomer->isActive() && !QReceiptCustomer->isEmpty()
-                             ? QReceiptCustomer->fieldByName(QStringLiteral("sCustomerCode"))->asString()
-                             : QString();
-    const int row = code.isEmpty() ? -1 : rowOf(QCustomer, QStringLiteral("fCode"), code);
+    // The receipt's own customer decides: the look-up of its code may not have
+    // followed yet (a save reports the row before the look-up reads it again).
+    const QVariant id = HasDocument() ? MasterValue(QStringLiteral("fCustomerID")) : QVariant();
+    int row = id.isNull() ? -1 : rowOf(QCustomer, QStringLiteral("fid"), id.toString());
+    QString code = row >= 0 ? QCustomer->valueAt(row, QStringLiteral("fCode")).toString() : QString();
+    if (row < 0 && !id.isNull() && QReceiptCustomer->isActive() && !QReceiptCustomer->isEmpty())
+        code = QReceiptCustomer->fieldByName(QStringLiteral("sCustomerCode"))->asString();
+    if (row < 0 && !code.isEmpty()) row = rowOf(QCustomer, QStringLiteral("fCode"), code);
     wwDBLookupCombo1->setCurrentIndex(row);
     if (row < 0) wwDBLookupCombo1->setEditText(code);
 }

@@ -1,5 +1,7 @@
 #include "documents/shdlb.h"
 
+#include "documents/NoteStates.h"
+
 #include "app/Globals.h"
 #include "app/forms/Actions.h"
 #include "clock/Clock.h"
@@ -318,12 +320,13 @@ void Tfrm_shdlb::TreeView1Click() {
         const QString column = QString::fromLatin1(node.column);
         const QString value = QString::fromUtf8(node.value);
         const bool unlike = node.unlike;
-        // A note without a state holds none other than "未打印" either.
-        qrkmx->setFilter([column, value, unlike](const db::RecordView& row) {
+        // A note without a state was never printed: it counts as "未打印".
+        const bool unprinted = column == QLatin1String("Fstate") && value == notestate::Unprinted;
+        qrkmx->setFilter([column, value, unlike, unprinted](const db::RecordView& row) {
             const QVariant v = row.value(column);
-            if (v.isNull()) return false;
-            const QString s = v.toString().trimmed();
-            return unlike ? !s.isEmpty() && s != value : s == value;
+            const QString s = v.isNull() ? QString() : v.toString().trimmed();
+            if (s.isEmpty()) return unprinted && !unlike;
+            return unlike ? s != value : s == value;
         });
         return;
     }

@@ -44,7 +44,12 @@ void ReportQuery::noteState(const QString& stateText) {
     const QString stored = state == QStringLiteral("待签回") ? QStringLiteral("已打印") : state;
     static const QStringList states{QStringLiteral("未打印"), QStringLiteral("已打印"),
                                     QStringLiteral("已签回"), QStringLiteral("已作废")};
-    if (states.contains(stored)) conditions_ << QStringLiteral("rtrim(Fstate) = ") + bind(stored);
+    if (!states.contains(stored)) return;
+    // A note without a state was never printed.
+    if (stored == states.first())
+        conditions_ << QStringLiteral("coalesce(rtrim(Fstate), '') in ('', %1)").arg(bind(stored));
+    else
+        conditions_ << QStringLiteral("rtrim(Fstate) = ") + bind(stored);
 }
 
 void ReportQuery::where(const QString& condition) {

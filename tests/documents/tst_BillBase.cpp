@@ -63,7 +63,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("note");
         QTest::addColumn<QString>("enabled");
         QTest::addColumn<QString>("auditCaption");
-        QTest::addColumn<QString>("cancelInfo"); // empty: the void labels are hidden
+        // Empty: the void labels are hidden; "-": voided by no named note, the words hidden.
+        QTest::addColumn<QString>("cancelInfo");
         const QString editing =
             QStringLiteral("acDelete acAddLine acDelLine acSave acCancel acPrint acFinish acExit");
         QTest::newRow("browse")
@@ -86,7 +87,7 @@ private Q_SLOTS:
             << "browse" << 100
             << "acNew acFirst acPrior acNext acLast acplcl acqd acPrint acFinish acFind acExit"
             << "弃审"
-            << "被 单 冲销";
+            << "-";
         QTest::newRow("voided by a counter-document") << "browse" << 101
                                                       << "acNew acModify acDelete acFirst acPrior acNext "
                                                          "acLast acplcl acqd acPrint acFinish acFind acExit"
@@ -109,7 +110,9 @@ private Q_SLOTS:
         QCOMPARE(w->lblCancel->isVisibleTo(w), !cancelInfo.isEmpty());
         if (!cancelInfo.isEmpty()) {
             QCOMPARE(w->lblCancel->text(), QStringLiteral("*已冲销*"));
-            QCOMPARE(w->lblCancelInfo->text(), cancelInfo);
+            const bool named = cancelInfo != QLatin1String("-");
+            QCOMPARE(w->lblCancelInfo->isVisibleTo(w), named);
+            if (named) QCOMPARE(w->lblCancelInfo->text(), cancelInfo);
         }
         const bool editing = step != QLatin1String("browse");
         QCOMPARE(w->wwDGDetail->isReadOnly(), !editing);

@@ -135,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(value(w, "fOutType").toString(), QStringLiteral("1"));
         QCOMPARE(value(w, "fOutDepot").toInt(), 31);
         QCOMPARE(value(w, "FLOcK").toInt(), 0);
-        QVERIFY(value(w, "Fstate").isNull());
+        QCOMPARE(value(w, "Fstate").toString(), QStringLiteral("未打印"));
         QCOMPARE(w->QDetail->recordCount(), lines);
         for (int r = 0; r < lines; ++r) {
             QCOMPARE(w->QDetail->valueAt(r, QStringLiteral("fID")).toInt(), 102);

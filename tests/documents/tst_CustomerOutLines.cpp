@@ -6,8 +6,12 @@
 #include "masterdata/MasterdataTest.h"
 #include "masterdata/ProductFilter.h"
 
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -179,8 +183,8 @@ private Q_SLOTS:
             << "new" << QStringList{"123"} << 0 << QVariant() << QStringList{"条码错误!"};
         QTest::newRow("a note not being edited is edited")
             << "browse" << QStringList{"6901"} << 2 << QVariant(1.0) << QStringList{};
-        QTest::newRow("an audited note takes none")
-            << "audited" << QStringList{"6901"} << 0 << QVariant() << QStringList{};
+        QTest::newRow("an audited note takes none, and says why")
+            << "audited" << QStringList{"6901"} << 0 << QVariant() << QStringList{"单据已审核，不能修改"};
         // Without a customer the price rule says so for every scan.
         QTest::newRow("no customer") << "noCustomer" << QStringList{"6901", "6901"} << 1 << QVariant(2.0)
                                      << QStringList{"请先选择客户!", "请先选择客户!"};
@@ -218,6 +222,38 @@ private Q_SLOTS:
         QCOMPARE(dialogs::testing::texts(), messages);
         QVERIFY(w->edt_barcode->text().isEmpty());
         QCOMPARE(QApplication::focusWidget(), w->edt_barcode);
+    }
+
+    // The amount follows quantity and price as they are typed into their cells,
+    // before the line is posted; money shows two decimals in the grid and the boxes.
+    void amountFollowsTypedCells_data() {
+        QTest::addColumn<QStringList>("typed"); // column, text, column, text
+        QTest::newRow("quantity first") << QStringList{"fQty", "12", "fUnitPrice", "28"};
+        QTest::newRow("price first") << QStringList{"fUnitPrice", "28", "fQty", "12"};
+    }
+    void amountFollowsTypedCells() {
+        QFETCH(QStringList, typed);
+        TfrmCustomerOut* w = newNote(QStringLiteral("大润发"));
+        QVERIFY(w);
+        trigger(w, "acAddLine");
+        line(w, "FNAME")->setValue(QStringLiteral("螺丝"));
+        grid::DBGrid* g = w->wwDGDetail;
+        for (int i = 0; i < typed.size(); i += 2) {
+            g->setCurrentColumn(g->columnOf(typed[i]));
+            g->view()->edit(g->view()->currentIndex());
+            auto* cell = qobject_cast<QLineEdit*>(g->activeEditor());
+            QVERIFY(cell);
+            cell->selectAll();
+            QTest::keyClicks(cell, typed[i + 1]);
+            g->commitEditor();
+        }
+        QVERIFY(w->QDetail->isEditing()); // not posted yet
+        const int money = g->columnOf(QStringLiteral("fMoney"));
+        QCOMPARE(g->model()->displayText(w->QDetail->recNo(), money), QStringLiteral("336.00"));
+        w->QDetail->post();
+        QCOMPARE(g->model()->displayText(w->QDetail->recNo(), money), QStringLiteral("336.00"));
+        setValue(w, "FfreightMoney", 230);
+        QCOMPARE(w->dbedtFreightMoney->text(), QStringLiteral("230.00"));
     }
 
     // Setting a quantity takes the customer's remembered price when the option is on.
@@ -271,13 +307,13 @@ private Q_SLOTS:
         QVERIFY(w);
         addLine(w, QStringLiteral("螺丝"), 10, 2.5);
         QCOMPARE(line(w, "fMoney")->asFloat(), 25.0);
-        // A unit price sets the amount at once; a quantity only at the line's post.
+        // A unit price and a quantity set the amount at once.
         trigger(w, "acAddLine");
         line(w, "FNAME")->setValue(QStringLiteral("螺母"));
         line(w, "fUnitPrice")->setValue(1.333); // two decimals stored
         QCOMPARE(line(w, "fMoney")->asFloat(), 0.0);
         line(w, "fQty")->setValue(3);
-        QCOMPARE(line(w, "fMoney")->asFloat(), 0.0);
+        QCOMPARE(line(w, "fMoney")->asFloat(), 3.99);
         w->QDetail->post();
         QCOMPARE(line(w, "fMoney")->asFloat(), 3.99);
         // An amount typed by the operator is replaced when the line is posted.
@@ -376,10 +412,21 @@ private Q_SLOTS:
         QCOMPARE(items.last()->toolTip(), QStringLiteral("打印模板设置"));
     }
 
+    // Without settings the columns open at their designed widths, all of them in
+    // sight in a maximised window at 1366 × 768; the operator's widths persist.
     void columnWidths() {
         TfrmCustomerOut* w = fx->open();
+        const QList<int> designed{17, 21, 12, 12, 6, 10, 13, 10, 9, 13};
         for (int c = 0; c < 10; ++c)
-            QCOMPARE(w->wwDGDetail->columnWidthChars(c), 30);
+            QCOMPARE(w->wwDGDetail->columnWidthChars(c), designed[c]);
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(1366, 740); // the screen less a task bar
+        QTest::qWait(20);
+        QTableView* lines = w->wwDGDetail->view();
+        const QHeaderView* header = lines->horizontalHeader();
+        QCOMPARE(lines->horizontalScrollBar()->value(), 0);
+        QVERIFY2(header->sectionViewportPosition(9) + header->sectionSize(9) <= lines->viewport()->width(),
+                 qPrintable(QString::number(header->length())));
         w->wwDGDetail->setColumnWidthChars(0, 12);
         w->wwDGDetail->setColumnWidthChars(7, 9);
         w->findChild<QAction*>(QStringLiteral("mnuSaveGrid"))->trigger();
@@ -387,14 +434,14 @@ private Q_SLOTS:
         QSettings ini(AppDir + QStringLiteral("DBConfig.ini"), QSettings::IniFormat);
         QCOMPARE(ini.value(QStringLiteral("A001/DBDETAIL.FCODE")).toInt(), 12);
         QCOMPARE(ini.value(QStringLiteral("A001/DBDETAIL.Fmoney")).toInt(), 9);
-        QCOMPARE(ini.value(QStringLiteral("A001/DBDETAIL.Fnotes")).toInt(), 30);
+        QCOMPARE(ini.value(QStringLiteral("A001/DBDETAIL.Fnotes")).toInt(), 13);
         ini.setValue(QStringLiteral("A001/DBDETAIL.Fnotes"), 44);
         ini.remove(QStringLiteral("A001/DBDETAIL.FSPEC"));
         ini.sync();
         delete fx->w;
         w = fx->open();
         QCOMPARE(w->wwDGDetail->columnWidthChars(0), 12);
-        QCOMPARE(w->wwDGDetail->columnWidthChars(2), 30);
+        QCOMPARE(w->wwDGDetail->columnWidthChars(2), 12);
         QCOMPARE(w->wwDGDetail->columnWidthChars(7), 9);
         QCOMPARE(w->wwDGDetail->columnWidthChars(9), 44);
     }

@@ -138,20 +138,26 @@ private Q_SLOTS:
         QCOMPARE(priceRows(QStringLiteral("大润发")), 0);
     }
 
-    // A line without unit price ends the chain with a message; earlier lines' prices stay.
-    void lineWithoutPriceStopsTheChain() {
+    // A line without unit price is passed over by the price memory: the chain goes on
+    // to the print question, and the operator is told the note was saved.
+    void lineWithoutPriceIsSavedAndSaid() {
         open();
         newNote(QStringLiteral("大润发"), QStringLiteral("KH02"));
         addLine(w, QStringLiteral("螺丝"), 1, 2);
         trigger(w, "acAddLine");
         w->QDetail->fieldByName(QStringLiteral("FNAME"))->setValue(QStringLiteral("螺母"));
         w->QDetail->post();
+        addLine(w, QStringLiteral("扳手"), 1, 12);
+        trigger(w, "acAddLine");
+        w->QDetail->fieldByName(QStringLiteral("FNAME"))->setValue(QStringLiteral("垫片"));
+        w->QDetail->post();
         dialogs::testing::clear();
         trigger(w, "acSave");
         QCOMPARE(dialogs::testing::texts(),
-                 QStringList{QStringLiteral("第 2 行没有单价，不能记录客户价格。")});
-        QCOMPARE(priceRows(QStringLiteral("大润发")), 1);
-        QCOMPARE(fx->lines(102), 2);
+                 (QStringList{QStringLiteral("送货单已保存。第 2、4 行没有单价，没有记录为客户价格。"),
+                              kPrintQuestion}));
+        QCOMPARE(priceRows(QStringLiteral("大润发")), 2);
+        QCOMPARE(fx->lines(102), 4);
         QVERIFY(!dmClient->adocnClient->inTransaction());
     }
 
@@ -304,7 +310,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs::testing::shown().first().buttons, dialogs::Button::Ok | dialogs::Button::Cancel);
         QCOMPARE(report::testing::printCount(), ok ? 1 : 0);
         QCOMPARE(stored(QStringLiteral("select Fstate from tsellout where fID = 102")),
-                 ok ? QVariant(QStringLiteral("已打印")) : QVariant());
+                 ok ? QVariant(QStringLiteral("已打印")) : QVariant(QStringLiteral("未打印")));
         QVERIFY(!w->QMaster->isEditing());
         if (!ok) return;
         // The print shows the note as the chain left it, its snapshot included.

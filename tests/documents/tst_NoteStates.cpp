@@ -159,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(value(w, "fID").toInt(), 99);
         QVERIFY(!w->acCounteract->isEnabled());
         QVERIFY(!w->lblCancel->isHidden());
-        QCOMPARE(w->lblCancelInfo->text(), QStringLiteral("被 单 冲销"));
+        QVERIFY(w->lblCancelInfo->isHidden()); // no note voided it: no words with an empty number
     }
 
     void signBack_data() {

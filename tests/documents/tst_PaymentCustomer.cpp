@@ -190,6 +190,10 @@ private Q_SLOTS:
         QCOMPARE(stored(15, "fCustomerID").toInt(), 2);
         QCOMPARE(stored(15, "fSum").toDouble(), 640.0);
         QVERIFY(!client().inTransaction());
+        // The boxes show what is stored: the chosen customer, the amount with its decimals.
+        QCOMPARE(w->wwDBLookupCombo1->currentText(), QStringLiteral("KH02"));
+        QCOMPARE(w->dbedtCustomerName->text(), QStringLiteral("大润发"));
+        QCOMPARE(w->dbedtSum->text(), QStringLiteral("640.00"));
 
         // Saved again after an edit, it keeps its id and number.
         trigger(w, "acModify");

@@ -169,8 +169,9 @@ private Q_SLOTS:
                                   << QStringList{"XS2024040001", "XS2024040004", "XS2024040006"};
         QTest::newRow("第三方物流配送") << "第三方物流配送" << QStringList{"XS2024040003"};
         QTest::newRow("客户自提") << "客户自提" << QStringList{"XS2024040002"};
-        QTest::newRow("未打印") << "未打印" << QStringList{"XS2024040004"};
-        // Every state but "未打印"; a note without a state was never printed.
+        // A note without a state was never printed.
+        QTest::newRow("未打印") << "未打印" << QStringList{"XS2024040004", "XS2024040008"};
+        // Every state but "未打印".
         QTest::newRow("已打印") << "已打印"
                                 << QStringList{"XS2024040001", "XS2024040002", "XS2024040003",
                                                "XS2024040006"};
