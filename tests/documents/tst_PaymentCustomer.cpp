@@ -213,6 +213,41 @@ private Q_SLOTS:
         QVERIFY(dialogs::testing::texts() == QStringList{QStringLiteral("您确定要取消修改吗?")});
     }
 
+    // After a save the customer box shows the stored customer, however it was chosen.
+    void savedReceiptShowsItsCustomer_data() {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("picked") << false;
+        QTest::newRow("typed") << true;
+    }
+    void savedReceiptShowsItsCustomer() {
+        QFETCH(bool, typed);
+        open();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(showReceipt(11));
+        trigger(w, "acNew");
+        grid::LookupCombo* box = w->wwDBLookupCombo1;
+        if (typed) {
+            box->setFocus();
+            box->lineEdit()->selectAll();
+            QTest::keyClicks(box->lineEdit(), QStringLiteral("KH02"));
+            QTest::keyClick(box->view()->isVisible() ? static_cast<QWidget*>(box->view()) : box->lineEdit(),
+                            Qt::Key_Return);
+            QCoreApplication::processEvents();
+        } else {
+            pick(box, QStringLiteral("fCode"), QStringLiteral("KH02"));
+        }
+        QCOMPARE(value(w, "fCustomerID").toInt(), 2);
+        w->dbedtSum->setFocus();
+        QTest::keyClicks(w->dbedtSum, QStringLiteral("300"));
+        trigger(w, "acSave");
+        QCoreApplication::processEvents();
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Browse);
+        QCOMPARE(box->currentText(), QStringLiteral("KH02"));
+        QCOMPARE(w->dbedtCustomerName->text(), QStringLiteral("大润发"));
+        QCOMPARE(w->dbedtSum->text(), QStringLiteral("300.00"));
+    }
+
     void saveTakesWhatIsStillBeingTyped_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
