@@ -39,8 +39,8 @@ ReportSetup PeriodSummary::NoteSetup(const QString& formName, const QString& cap
     s.caption = caption;
     s.templateFile = templateFile;
     s.columns = keys;
-    // Shown as the engine gives them, without fixed decimals.
-    s.columns << reportColumn(QStringLiteral("famountmoney"), QStringLiteral("金额"), 14, {}, FooterKind::Sum)
+    s.columns << reportColumn(QStringLiteral("famountmoney"), QStringLiteral("金额"), 14,
+                              QStringLiteral("0.00"), FooterKind::Sum)
               << reportColumn(QStringLiteral("sl"), QStringLiteral("送货单笔数"), 10, {}, FooterKind::Sum);
     return s;
 }

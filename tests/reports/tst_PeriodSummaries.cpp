@@ -124,24 +124,24 @@ private Q_SLOTS:
         const auto C = Summary::Customer;
         QTest::newRow("customers as the window opens, the name with a blank apart")
             << C << Filters{} << true
-            << QStringList{"KH01:华联超市:5:1", "KH01:华联超市:1.5:1", "KH02:华联超市二店:1:1",
-                           "KH03:O'Neil商行:1.5:1"};
+            << QStringList{"KH01:华联超市:5.00:1", "KH01:华联超市:1.50:1", "KH02:华联超市二店:1.00:1",
+                           "KH03:O'Neil商行:1.50:1"};
         QTest::newRow("customers: one name under two codes, a note without amount counted")
             << C << march() << true
-            << QStringList{"KH01:华联超市:100:1", "KH02:华联超市二店:20:1", "KH04:华联超市::1"};
+            << QStringList{"KH01:华联超市:100.00:1", "KH02:华联超市二店:20.00:1", "KH04:华联超市::1"};
         QTest::newRow("customers with voided notes")
             << C << march([](Filters& f) { f.hideVoided = false; }) << true
-            << QStringList{"KH01:华联超市:107:2", "KH02:华联超市二店:20:1", "KH04:华联超市::1"};
+            << QStringList{"KH01:华联超市:107.00:2", "KH02:华联超市二店:20.00:1", "KH04:华联超市::1"};
         QTest::newRow("customers of a salesman") << C << march([](Filters& f) { f.salesman = "王"; }) << true
-                                                 << QStringList{"KH01:华联超市:100:1"};
+                                                 << QStringList{"KH01:华联超市:100.00:1"};
 
         QTest::newRow("salesmen, the notes without one in a row of their own")
-            << Summary::Salesman << march() << true << QStringList{":20:1", "王五:100:1", "赵六::1"};
+            << Summary::Salesman << march() << true << QStringList{":20.00:1", "王五:100.00:1", "赵六::1"};
         QTest::newRow("salesmen of a customer")
             << Summary::Salesman << march([](Filters& f) { f.customer = "华联超市二"; }) << true
-            << QStringList{":20:1"};
+            << QStringList{":20.00:1"};
         QTest::newRow("vehicles, the notes without one in a row of their own")
-            << Summary::Vehicle << march() << true << QStringList{"::1", "沪A001:100:1", "沪B002:20:1"};
+            << Summary::Vehicle << march() << true << QStringList{"::1", "沪A001:100.00:1", "沪B002:20.00:1"};
         QTest::newRow("no notes in the period") << Summary::Vehicle << march([](Filters& f) {
             f.from = f.to = {2024, 2, 1};
         }) << true << QStringList{};
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QTest::newRow("products") << Summary::Product << QStringList{"fqty", "funitprice", "fMoney"}
                                   << QStringList{"7.00", "", "102.00"};
         QTest::newRow("customers: every note of the period counts")
-            << Summary::Customer << QStringList{"famountmoney", "sl"} << QStringList{"120", "3"};
+            << Summary::Customer << QStringList{"famountmoney", "sl"} << QStringList{"120.00", "3"};
     }
     void footers() {
         QFETCH(Summary, summary);
