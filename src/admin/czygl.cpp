@@ -30,12 +30,12 @@ const char* const kOperatorsSql = "select * from tuser order by fCode";
 const char* const kGroupsSql =
     "select ID, OBJECTCAPTION from TMENUOBJECT where rtrim(PARENT_ID) = '0' order by TAG";
 const char* const kFunctionsSql =
-    "select OBJECTCAPTION from TMENUOBJECT where rtrim(PARENT_ID) = :parent order by TAG";
+    "select OBJECTCAPTION from TMENUOBJECT where rtrim(PARENT_ID) = :parent collate nocase order by TAG";
 const char* const kGrantsSql =
     "select ffunctionname from tuseraction where rtrim(fuserid) = :code COLLATE NOCASE";
 const char* const kDeleteGrantsSql = "delete from tuseraction where rtrim(fuserid) = :code COLLATE NOCASE";
-const char* const kObjectNameSql =
-    "select objectname from TMENUOBJECT where rtrim(OBJECTCAPTION) = :caption order by ID limit 1";
+const char* const kObjectNameSql = "select objectname from TMENUOBJECT where rtrim(OBJECTCAPTION) = :caption "
+                                   "collate nocase order by ID limit 1";
 const char* const kInsertGrantSql =
     "insert into tuseraction (fuserid, ffunctionname, fobjectname) values (:code, :caption, :object)";
 // Codes are compared as the login compares them: trimmed and without regard to case.

@@ -69,14 +69,15 @@ const char* const kProductInfo = "select * from view_cpinfo  order by fcode";
 const char* const kProductNames = "select * from view_cpname  order by fname";
 
 // Notes of one customer code in one month; a missing code counts as an empty one.
-const char* const kNotesOfMonth = "select count(*) from tsellout where coalesce(trim(fkhbh), '') = :code"
-                                  " and fDate >= :monthStart and fDate < :nextMonth";
+const char* const kNotesOfMonth =
+    "select count(*) from tsellout where coalesce(trim(fkhbh), '') = :code collate nocase"
+    " and fDate >= :monthStart and fDate < :nextMonth";
 const char* const kCustomerById =
     "select fCode, fName, fRelation, ftel, faddress from tCustomer where fid = :id";
 const char* const kProductById =
     "select fcode, fname, fspec, fcolor, funitsname, fretailprice, fpreprice from tProduct where fid = :id";
 const char* const kProductByBarcode = "select fcode, fname, fspec, fcolor, funitsname from tProduct"
-                                      " where trim(fbarcode) = :barcode order by fID limit 1";
+                                      " where trim(fbarcode) = :barcode collate nocase order by fID limit 1";
 
 // The lines grid's column widths in characters, one key per grid position.
 const char* const kGridConfigFile = "DBConfig.ini";

@@ -6,11 +6,13 @@ namespace notememory {
 
 namespace {
 
-const char* const kListHolds =
-    "select count(*) from trefcode where trim(domain_no) = :domain and trim(low_value) = :value";
+// Texts match trimmed and without letter case. The names that an index serves are
+// folded with lower() on both sides, the form of the index; the rest name NOCASE.
+const char* const kListHolds = "select count(*) from trefcode where trim(domain_no) = :domain collate nocase"
+                               " and trim(low_value) = :value collate nocase";
 const char* const kAddListValue = "insert into trefcode (domain_no, low_value) values (:domain, :value)";
 
-const char* const kCustomerNamed = "select count(*) from tCustomer where rtrim(fname) = :name";
+const char* const kCustomerNamed = "select count(*) from tCustomer where lower(rtrim(fname)) = lower(:name)";
 const char* const kLastCustomerRow = "select max(frowid) from tCustomer where trim(fareacode) = '001'";
 const char* const kAddCustomer =
     "insert into tCustomer (fcode, fname, fRelation, ftel, faddress, ffax, fareaid, fareacode, fstatus, "
@@ -19,33 +21,39 @@ const char* const kAddCustomer =
 
 // A product column without value matches an empty line value: products entered in the
 // product editor may leave them empty either way.
-const char* const kProductLike =
-    "select count(*) from tProduct where rtrim(fname) = :name and coalesce(trim(fspec), '') = :spec"
-    " and coalesce(trim(fcolor), '') = :colour and coalesce(trim(funitsname), '') = :unit";
+const char* const kProductLike = "select count(*) from tProduct where lower(rtrim(fname)) = lower(:name)"
+                                 " and coalesce(trim(fspec), '') = :spec collate nocase"
+                                 " and coalesce(trim(fcolor), '') = :colour collate nocase"
+                                 " and coalesce(trim(funitsname), '') = :unit collate nocase";
 const char* const kLastProductRow = "select max(frowid) from tProduct";
 const char* const kAddProduct =
     "insert into tProduct (fcode, fname, fspec, fcolor, funitsname, ftypeid, ftypecode, fstatus, frowid)"
     " values (:code, :name, :spec, :colour, :unit, 1, '001', 1, :rowid)";
 
 const char* const kPriceOf =
-    "select funitprice from tproduct_customprice where rtrim(fkhname) = :customer"
-    " and trim(coalesce(fname, '0')) = :name and trim(coalesce(fspec, '0')) = :spec"
-    " and trim(coalesce(fcolor, '0')) = :colour and trim(coalesce(funits, '0')) = :unit"
+    "select funitprice from tproduct_customprice where lower(rtrim(fkhname)) = lower(:customer)"
+    " and trim(coalesce(fname, '0')) = :name collate nocase"
+    " and trim(coalesce(fspec, '0')) = :spec collate nocase"
+    " and trim(coalesce(fcolor, '0')) = :colour collate nocase"
+    " and trim(coalesce(funits, '0')) = :unit collate nocase"
     " order by id limit 1";
 const char* const kPriceRow =
-    "select id from tproduct_customprice where rtrim(fkhname) = :customer"
-    " and trim(coalesce(fcode, '0')) = :code and trim(coalesce(fname, '0')) = :name"
-    " and trim(coalesce(fspec, '0')) = :spec and trim(coalesce(fcolor, '0')) = :colour"
-    " and trim(coalesce(funits, '0')) = :unit order by id limit 1";
+    "select id from tproduct_customprice where lower(rtrim(fkhname)) = lower(:customer)"
+    " and trim(coalesce(fcode, '0')) = :code collate nocase"
+    " and trim(coalesce(fname, '0')) = :name collate nocase"
+    " and trim(coalesce(fspec, '0')) = :spec collate nocase"
+    " and trim(coalesce(fcolor, '0')) = :colour collate nocase"
+    " and trim(coalesce(funits, '0')) = :unit collate nocase order by id limit 1";
 const char* const kSetPrice = "update tproduct_customprice set funitprice = :price where id = :id";
 const char* const kAddPrice =
     "insert into tproduct_customprice (fkhNAME, fkhCODE, fCODE, fname, fspec, fcolor, funits, funitprice)"
     " values (:customer, :customerCode, :code, :name, :spec, :colour, :unit, :price)";
 
 const char* const kNoteTotal = "select coalesce(sum(fmoney), 0) from tselloutsub where fID = :fid";
-const char* const kOtherNotesTotal =
-    "select coalesce(sum(fmoney), 0) from view_cpfh_mx where rtrim(fkhmc) = :name and fID <> :fid";
-const char* const kReceiptsTotal = "select coalesce(sum(fsum), 0) from view_skmx where rtrim(fNAME) = :name";
+const char* const kOtherNotesTotal = "select coalesce(sum(fmoney), 0) from view_cpfh_mx"
+                                     " where lower(rtrim(fkhmc)) = lower(:name) and fID <> :fid";
+const char* const kReceiptsTotal =
+    "select coalesce(sum(fsum), 0) from view_skmx where rtrim(fNAME) = :name collate nocase";
 
 db::Params lineParams(const LineKey& line) {
     return {{QStringLiteral("code"), line.code},

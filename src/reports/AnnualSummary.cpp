@@ -41,6 +41,14 @@ void add(QVariant& month, const QVariant& sum) {
     month = std::round(total * 100) / 100 + 0.0; // + 0.0: no "-0"
 }
 
+// A key as the engine's grouping compares it: ASCII letters without case. The months
+// of one key may come back in different spellings.
+QString caseless(QString text) {
+    for (QChar& ch : text)
+        if (ch.unicode() < 0x80) ch = ch.toLower();
+    return text;
+}
+
 } // namespace
 
 QList<AnnualKey> annualProductKeys() {
@@ -65,7 +73,7 @@ Statement annualStatement(const QList<AnnualKey>& keys, ReportQuery filters, int
     filters.dayRange(QString::fromLatin1(kDate), QDate(year, 1, 1), QDate(year, 12, 31));
     QStringList columns, positions;
     for (int i = 0; i < keys.size(); ++i) {
-        columns << QStringLiteral("rtrim(%1)").arg(keys[i].column);
+        columns << QStringLiteral("rtrim(%1) collate nocase").arg(keys[i].column);
         positions << QString::number(i + 1);
     }
     positions << QString::number(keys.size() + 1); // the month
@@ -87,13 +95,14 @@ std::vector<AnnualRow> annualRows(db::Connection& c, const QList<AnnualKey>& key
     for (const QVariantList& r : result.rows) {
         // The results come ordered by key: only a change of key looks anything up.
         if (!previous || !std::equal(r.begin(), r.begin() + month, previous->begin())) {
-            QStringList key, matched;
+            QStringList key, folded, matched;
             for (int i = 0; i < month; ++i) {
                 key << r[i].toString();
-                if (keys[i].matched) matched << key.last();
+                folded << caseless(key.last());
+                if (keys[i].matched) matched << folded.last();
             }
-            if (!rowOf.contains(key)) {
-                rowOf.insert(key, int(rows.size()));
+            if (!rowOf.contains(folded)) {
+                rowOf.insert(folded, int(rows.size()));
                 rows.push_back({key, {}, {}});
             }
             current = &sums[matched];
@@ -107,7 +116,7 @@ std::vector<AnnualRow> annualRows(db::Connection& c, const QList<AnnualKey>& key
     for (AnnualRow& row : rows) {
         QStringList matched;
         for (int i = 0; i < month; ++i)
-            if (keys[i].matched) matched << row.keys[i];
+            if (keys[i].matched) matched << caseless(row.keys[i]);
         const MonthSums& s = sums[matched];
         row.qty = s.qty;
         row.amount = s.amount;

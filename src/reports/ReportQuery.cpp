@@ -21,7 +21,8 @@ void ReportQuery::match(const ColumnMatch& column, const QString& text) {
         conditions_ << trimmed + QStringLiteral(" like ") + bind(QLatin1Char('%') + value + QLatin1Char('%'));
         break;
     case MatchKind::Exact:
-        conditions_ << trimmed + QStringLiteral(" = ") + bind(value);
+        // Folded as the customer-name index of the notes is, so that it serves.
+        conditions_ << QStringLiteral("lower(%1) = lower(%2)").arg(trimmed, bind(value));
         break;
     }
 }
@@ -47,9 +48,10 @@ void ReportQuery::noteState(const QString& stateText) {
     if (!states.contains(stored)) return;
     // A note without a state was never printed.
     if (stored == states.first())
-        conditions_ << QStringLiteral("coalesce(rtrim(Fstate), '') in ('', %1)").arg(bind(stored));
+        conditions_
+            << QStringLiteral("coalesce(rtrim(Fstate), '') collate nocase in ('', %1)").arg(bind(stored));
     else
-        conditions_ << QStringLiteral("rtrim(Fstate) = ") + bind(stored);
+        conditions_ << QStringLiteral("rtrim(Fstate) collate nocase = ") + bind(stored);
 }
 
 void ReportQuery::where(const QString& condition) {

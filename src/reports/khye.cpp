@@ -19,32 +19,34 @@ namespace {
 // paid (receipts, by the customer's name) before and within the period, summed
 // once per name for the whole run instead of once per customer. :after is the day
 // after the period; a period that ends before it starts still needs everything
-// before its first day. %1 is one of the two delivery sums below.
+// before its first day. %1 is one of the two delivery sums below. Names are matched
+// folded to lower case, as the customer-name index of the notes holds them.
 const char* const kBalances =
     "with cust as ("
     " select distinct fName as fname, fRemain as fremain from tCustomer"
     " where rtrim(fName) like :prefix and rtrim(fName) <> ''),"
-    " names as (select distinct trim(fname) as n from cust),"
+    " names as (select distinct lower(trim(fname)) as n from cust),"
     " delivered as (%1),"
     " paid as ("
-    " select rtrim(fName) as n, total(case when fDate < :from then fSum end) as before,"
+    " select lower(rtrim(fName)) as n, total(case when fDate < :from then fSum end) as before,"
     " total(case when fDate >= :from and fDate < :after then fSum end) as within"
     " from view_skmx where fDate < max(:from, :after)"
-    " and rtrim(fName) in (select n from names) group by 1)"
+    " and lower(rtrim(fName)) in (select n from names) group by 1)"
     " select c.fname, coalesce(d.before, 0) - coalesce(p.before, 0) + coalesce(c.fremain, 0),"
     " coalesce(d.within, 0), coalesce(p.within, 0)"
-    " from cust c left join delivered d on d.n = trim(c.fname) left join paid p on p.n = trim(c.fname)"
+    " from cust c left join delivered d on d.n = lower(trim(c.fname))"
+    " left join paid p on p.n = lower(trim(c.fname))"
     " order by c.fname, c.fremain";
 // The named customers' notes through the customer-name index.
 const char* const kDeliveredToNames =
-    "select rtrim(fkhmc) as n, total(case when fDate < :from then fMoney end) as before,"
+    "select lower(rtrim(fkhmc)) as n, total(case when fDate < :from then fMoney end) as before,"
     " total(case when fDate >= :from and fDate < :after then fMoney end) as within"
     " from view_cpfh_mx where fCancelFlag = 0 and fDate < max(:from, :after)"
-    " and rtrim(fkhmc) in (select n from names) group by 1";
+    " and lower(rtrim(fkhmc)) in (select n from names) group by 1";
 // Every customer's: the lines summed per note in one pass, then the notes per name;
 // walking the notes by name instead would read them and their lines all over the file.
 const char* const kDeliveredToAll =
-    "select rtrim(h.fkhmc) as n, total(case when h.fDate < :from then s.m end) as before,"
+    "select lower(rtrim(h.fkhmc)) as n, total(case when h.fDate < :from then s.m end) as before,"
     " total(case when h.fDate >= :from and h.fDate < :after then s.m end) as within"
     " from (select fID, total(fMoney) as m from tselloutsub group by fID) s"
     " join tsellout h on h.fID = s.fID where h.fCancelFlag = 0 and h.fDate < max(:from, :after) group by 1";

@@ -12,10 +12,11 @@ namespace {
 
 const char* const kSelect = "select fNO, Fcurrentmoney from tsellout";
 const char* const kOrder = "order by fID";
-const char* const kDeleteOwnRows = "delete from print_yjdtemp where rtrim(fname) = :name";
+const char* const kDeleteOwnRows = "delete from print_yjdtemp where rtrim(fname) = :name collate nocase";
 const char* const kNoRows = "select * from print_yjdtemp where id=0";
 // Read back in the order they were appended, which is the order of the listed notes.
-const char* const kOwnRows = "select * from print_yjdtemp where rtrim(fname) = :name order by id";
+const char* const kOwnRows =
+    "select * from print_yjdtemp where rtrim(fname) = :name collate nocase order by id";
 constexpr int kNotesPerRow = 4;
 
 ReportSetup makeSetup() {

@@ -97,6 +97,9 @@ private Q_SLOTS:
         // The barcode copies no prices; its product need not be active.
         QTest::newRow("barcode") << "barcode"
                                  << " 6902" << QStringList{"P2", "螺母", "M6", "", "个", "", ""};
+        QTest::newRow("barcode in other letter case")
+            << "barcode"
+            << "aB-6903" << QStringList{"P3", "垫片", "", "", "片", "", ""};
         QTest::newRow("barcode of an inactive product")
             << "barcode"
             << "6904" << QStringList{"P4", "旧货", "", "", "个", "", ""};

@@ -1,4 +1,5 @@
-// What a saved note remembers, written by two copies of the program at once: no list
+// What a saved note remembers: an entry that differs from a stored one only in letter
+// case is the stored one; and, written by two copies of the program at once, no list
 // value, customer, product or price is added twice, and no generated code is given twice.
 #include "common/TestDb.h"
 #include "db/Connection.h"
@@ -27,6 +28,50 @@ private Q_SLOTS:
         conn.close();
         path = createTestDb(dir.path());
         conn.open(path, QString());
+    }
+
+    // Each pair differs only in letter case (and a trailing blank in the stored text).
+    void letterCaseFindsTheStoredEntry_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("upper stored") << QStringLiteral("ABC五金") << QStringLiteral("abc五金");
+        QTest::newRow("lower stored") << QStringLiteral("abc五金") << QStringLiteral("ABC五金");
+        QTest::newRow("mixed, stored with a blank")
+            << QStringLiteral("Mixed Case ") << QStringLiteral("mIXED cASE");
+    }
+    void letterCaseFindsTheStoredEntry() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        const LineKey storedLine{stored, stored, stored, stored, stored};
+        const LineKey typedLine{typed, typed, typed, typed, typed};
+
+        QVERIFY(rememberListValue(conn, QStringLiteral("货款期限"), stored));
+        QVERIFY(!rememberListValue(conn, QStringLiteral("货款期限"), typed));
+        QCOMPARE(count(QStringLiteral("select count(*) from trefcode where domain_no = '货款期限'")), 1);
+
+        QVERIFY(rememberCustomer(conn, {QString(), stored, {}, {}, {}, {}}));
+        QVERIFY(!rememberCustomer(conn, {QString(), typed, {}, {}, {}, {}}));
+        QCOMPARE(count(QStringLiteral("select count(*) from tCustomer")), 1);
+
+        QVERIFY(rememberProduct(conn, storedLine, QString()));
+        QVERIFY(!rememberProduct(conn, typedLine, QString()));
+        QCOMPARE(count(QStringLiteral("select count(*) from tProduct")), 1);
+
+        rememberPrice(conn, stored, QStringLiteral("K1"), storedLine, 1.5);
+        rememberPrice(conn, typed, QStringLiteral("K1"), typedLine, 2.5);
+        QCOMPARE(count(QStringLiteral("select count(*) from tproduct_customprice")), 1);
+        QCOMPARE(customerPrice(conn, typed, typedLine), std::optional<double>(2.5));
+
+        // The balance finds the customer's other notes and receipts under either spelling.
+        conn.execute(QStringLiteral("insert into tsellout (fID, fkhmc) values (1, :n), (2, :t)"),
+                     {{QStringLiteral("n"), stored}, {QStringLiteral("t"), typed}});
+        conn.execute(QStringLiteral("insert into tselloutsub (fID, fMoney) values (1, 7), (2, 4)"));
+        conn.execute(QStringLiteral("insert into tPayCustomer (fID, fCustomerID, fSum)"
+                                    " select 1, fID, 3 from tCustomer"));
+        const Balance b = balance(conn, typed, 2);
+        QCOMPARE(b.otherNotes, 7.0);
+        QCOMPARE(b.receipts, 3.0);
+        QCOMPARE(b.note, 4.0);
     }
 
     void twoCopiesAddEachEntryOnce() {

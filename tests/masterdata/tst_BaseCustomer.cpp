@@ -120,6 +120,15 @@ private Q_SLOTS:
         QCOMPARE(q()->fieldByName(QStringLiteral("fCode"))->asString(), QString());
         w->acCancel->trigger();
 
+        // A code stored in other letter case (a customer added from a note) is taken.
+        dialogs::testing::clear();
+        fx->db().execute(QStringLiteral("insert into tCustomer (fCode, fName) values ('kh09', '小写')"));
+        w->acNew->trigger();
+        type(edit("fCode"), QStringLiteral("KH09"));
+        QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("供应商编码重复，请重新输入")});
+        QCOMPARE(q()->fieldByName(QStringLiteral("fCode"))->asString(), QString());
+        w->acCancel->trigger();
+
         // Retyping a customer's own code is no duplicate.
         dialogs::testing::clear();
         QVERIFY(q()->locate(QStringLiteral("fCode"), QStringLiteral("C001")));

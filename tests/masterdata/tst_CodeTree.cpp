@@ -223,6 +223,25 @@ private Q_SLOTS:
         QCOMPARE(code(), QString());
     }
 
+    // A code stored in other letter case (by an import or a note) is taken.
+    void codeInOtherCaseIsADuplicate_data() {
+        addKinds();
+        QTest::newRow("area") << "area";
+        QTest::newRow("type") << "type";
+    }
+    void codeInOtherCaseIsADuplicate() {
+        QFETCH(QString, kind);
+        open(kind);
+        fx->db().execute(QStringLiteral("insert into %1 (fParentID, fParentCode, fCode, fName) "
+                                        "values (1, '001-', '001-ab', '小写')")
+                             .arg(this->kind.table));
+        go(QStringLiteral("001"));
+        w->acChild->trigger();
+        type(w->DBEdit1, QStringLiteral("001-AB"));
+        QCOMPARE(dialogs::testing::texts(), QStringList{this->kind.duplicate});
+        QVERIFY(code().compare(QStringLiteral("001-ab"), Qt::CaseInsensitive) != 0);
+    }
+
     void deleteGuards_data() {
         addKinds();
         QTest::addColumn<QString>("node");

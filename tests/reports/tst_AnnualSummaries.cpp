@@ -193,6 +193,12 @@ private Q_SLOTS:
         QTest::newRow("deliveries and returns that add up to 0 but for binary remainders")
             << P << AnnualFilters{2025} << QStringList{"P1:螺丝:M6::个 = 2:0/0"};
         QTest::newRow("a year without lines") << P << AnnualFilters{2022} << QStringList{};
+        QTest::newRow("products in two letter cases are one")
+            << P << AnnualFilters{2026} << QStringList{"P7:Bolt:M6::PCS = 1:1/2 2:2/4"};
+        QTest::newRow("customers in two letter cases are one")
+            << C << AnnualFilters{2026} << QStringList{"kh09:abc商行 = 1:1/2 2:2/4"};
+        QTest::newRow("salesmen in two letter cases are one")
+            << S << AnnualFilters{2026} << QStringList{"Tom = 1:1/2 2:2/4"};
     }
     void months() {
         QFETCH(Annual, annual);

@@ -90,6 +90,7 @@ private Q_SLOTS:
             << customer("华联超市") << QStringList{"XS001:螺丝", "XS001:螺母", "XS005:螺母"};
         QTest::newRow("the beginning of a name is no customer") << customer("华联") << QStringList{};
         QTest::newRow("an apostrophe") << customer("O'Neil商行") << QStringList{"XS003:螺丝"};
+        QTest::newRow("letters in another case") << customer("o'NEIL商行") << QStringList{"XS003:螺丝"};
         QTest::newRow("order number anywhere inside the line's")
             << customer("O'Neil商行", "1002") << QStringList{"XS003:螺丝"};
     }
@@ -149,6 +150,8 @@ private Q_SLOTS:
         QTest::newRow("exact customer, in creation order")
             << customer("华联超市") << QStringList{"XS001", "XS005"} << "2"
             << "6.50";
+        QTest::newRow("letters in another case") << customer("o'NEIL商行") << QStringList{"XS003"} << "1"
+                                                 << "1.50";
         QTest::newRow("order number at the beginning")
             << customer("华联超市", "DD-2") << QStringList{"XS005"} << "1"
             << "1.50";

@@ -76,6 +76,30 @@ private Q_SLOTS:
         QCOMPARE(fx->count(QStringLiteral("select count(*) from bill_ysk_tmp")), rows.size());
     }
 
+    // Notes and receipts reach a customer whose name they spell in other letter case.
+    void letterCaseFindsTheCustomer_data() {
+        QTest::addColumn<QString>("customer");
+        QTest::newRow("every customer") << "";
+        QTest::newRow("named") << "abc";
+    }
+    void letterCaseFindsTheCustomer() {
+        QFETCH(QString, customer);
+        fx->db().execute(QStringLiteral(
+            "insert into tCustomer (fID, fCode, fName, fRemain) values (20, 'KH20', 'ABC商行', 10)"));
+        fx->db().execute(QStringLiteral("insert into tsellout (fID, fNO, fkhmc, fDate, fCancelFlag) values"
+                                        " (20, 'XS120', 'abc商行', '2024-02-10 10:00:00', 0),"
+                                        " (21, 'XS121', 'Abc商行 ', '2024-03-10 10:00:00', 0)"));
+        fx->db().execute(QStringLiteral("insert into tselloutsub (id, fID, FNAME, fQty, fUnitPrice, fMoney)"
+                                        " values (20, 20, '螺丝', 1, 7, 7), (21, 21, '螺丝', 2, 10, 20)"));
+        fx->db().execute(
+            QStringLiteral("insert into tPayCustomer (fID, fNO, fPayType, fDate, fCustomerID, fSum)"
+                           " values (20, 'SK120', '0', '2024-03-12 09:00:00', 20, 5)"));
+        open();
+        run(customer, {2024, 3, 1}, {2024, 3, 31});
+        QCOMPARE(resultRows(w->qrkmx, kRowFields).filter(QStringLiteral("ABC")),
+                 QStringList{"ABC商行:17:20:5:32"});
+    }
+
     void footers() {
         open();
         run({}, {2024, 3, 1}, {2024, 3, 31});

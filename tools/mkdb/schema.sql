@@ -51,13 +51,18 @@
 --   rows (the program keeps no sales orders); vStorageManager lists the employees.
 -- * Indexes serve the program's lookups: notes by fID, fDate, fNO and customer,
 --   lines by fID, receipts by fID, fCustomerID and fDate, master data by fCode,
---   lists by domain_no, grants by fuserid. Text keys are compared trimmed
---   (rtrim(col) = :x), which a plain index cannot serve; the customer name of the
---   notes, the most frequent such lookup, has an index on rtrim(fkhmc) and the
---   date (a statement is one customer's notes of a period), the customers one on
---   rtrim(fName), and so have the names that the save of a note looks up once per
---   line: the customer of the remembered prices (rtrim(fkhname)) and the product
---   (rtrim(fName)). Report periods are index ranges on the dates (fDate >= :from
+--   lists by domain_no, grants by fuserid. Text keys are compared trimmed and
+--   without letter case: a function drops the column's collation, so each such
+--   comparison names NOCASE again (rtrim(col) = :x COLLATE NOCASE), which a plain
+--   index cannot serve. The look-ups that need an index fold both sides instead,
+--   lower(rtrim(col)) = lower(:x) (the engine's lower() folds ASCII letters only,
+--   as NOCASE does), and the index holds the same expression: the engine does not
+--   match an expression index declared with a collation. The customer name of the
+--   notes, the most frequent such lookup, has an index on lower(rtrim(fkhmc)) and
+--   the date (a statement is one customer's notes of a period), the customers one
+--   on lower(rtrim(fName)), and so have the names that the save of a note looks up
+--   once per line: the customer of the remembered prices (fkhname) and the
+--   product (fName). Report periods are index ranges on the dates (fDate >= :from
 --   AND fDate < :dayAfterTo); views join lines to notes through the lines' fID.
 -- * Aggregated view columns (fsl, fcost, fje) carry no declared type: the engine
 --   gives none to a sum. Every other view column is a direct column reference and
@@ -137,9 +142,9 @@ CREATE INDEX ix_tsellout_fDate ON tsellout (fDate);
 CREATE INDEX ix_tsellout_fNO ON tsellout (fNO);
 CREATE INDEX ix_tsellout_fkhbh ON tsellout (fkhbh);
 CREATE INDEX ix_tsellout_fkhmc ON tsellout (fkhmc);
--- Balances and statements find a customer's notes by rtrim(fkhmc) = :name, most
+-- Balances and statements find a customer's notes by lower(rtrim(fkhmc)) = lower(:name), most
 -- often within a date range.
-CREATE INDEX ix_tsellout_rtrim_fkhmc ON tsellout (rtrim(fkhmc), fDate);
+CREATE INDEX ix_tsellout_rtrim_fkhmc ON tsellout (lower(rtrim(fkhmc)), fDate);
 
 CREATE TABLE tselloutsub (
     id              INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -234,8 +239,8 @@ CREATE TABLE tCustomer (
 );
 CREATE INDEX ix_tCustomer_fCode ON tCustomer (fCode);
 CREATE INDEX ix_tCustomer_fName ON tCustomer (fName);
--- Receipts and balances find a customer by rtrim(fName) = :name.
-CREATE INDEX ix_tCustomer_rtrim_fName ON tCustomer (rtrim(fName));
+-- Receipts and balances find a customer by lower(rtrim(fName)) = lower(:name).
+CREATE INDEX ix_tCustomer_rtrim_fName ON tCustomer (lower(rtrim(fName)));
 CREATE INDEX ix_tCustomer_fAreaCode ON tCustomer (fAreaCode);
 
 CREATE TABLE tArea (
@@ -302,7 +307,7 @@ CREATE INDEX ix_tProduct_fCode ON tProduct (fCode);
 CREATE INDEX ix_tProduct_fName ON tProduct (fName);
 CREATE INDEX ix_tProduct_fbarcode ON tProduct (fbarcode);
 CREATE INDEX ix_tProduct_fTypeCode ON tProduct (fTypeCode);
-CREATE INDEX ix_tProduct_rtrim_fName ON tProduct (rtrim(fName));
+CREATE INDEX ix_tProduct_rtrim_fName ON tProduct (lower(rtrim(fName)));
 
 CREATE TABLE tBOM (
     fParentID       INTEGER,
@@ -347,7 +352,7 @@ CREATE TABLE tproduct_customprice (
     funitprice      DECIMAL(10,2)
 );
 CREATE INDEX ix_tproduct_customprice_fkhname ON tproduct_customprice (fkhname, fname);
-CREATE INDEX ix_tproduct_customprice_rtrim_fkhname ON tproduct_customprice (rtrim(fkhname));
+CREATE INDEX ix_tproduct_customprice_rtrim_fkhname ON tproduct_customprice (lower(rtrim(fkhname)));
 
 CREATE TABLE tStorage (
     fId             INTEGER PRIMARY KEY,
