@@ -169,10 +169,14 @@ void DataSet::open() {
         Params bound;
         for (const QString& name : paramNames())
             bound.insert(name, param(name));
-        StatementGuard stmt(conn_->prepare(sql_));
+        rowIdColumn_ = -1;
+        const QString keyed = sqlWithRowId();
+        StatementGuard stmt(conn_->prepare(keyed.isEmpty() ? sql_ : keyed));
         conn_->bind(stmt.get(), bound);
-        bindFields(stmt.get());
-        loadRows(stmt.get());
+        const int first = keyed.isEmpty() ? 0 : 1;
+        bindFields(stmt.get(), first);
+        if (first) rowIdColumn_ = int(columns_.size());
+        loadRows(stmt.get(), first);
     }
     modified_ = false;
     editBackup_.reset();
@@ -185,7 +189,7 @@ void DataSet::open() {
 }
 
 void DataSet::clearRows() {
-    table_.reset(int(columns_.size()));
+    table_.reset(int(columns_.size()) + (rowIdColumn_ >= 0 ? 1 : 0));
     atoms_.clear();
     states_.clear();
     deleted_.clear();
@@ -193,7 +197,7 @@ void DataSet::clearRows() {
     editBackup_.reset();
 }
 
-void DataSet::loadRows(sqlite3_stmt* stmt) {
+void DataSet::loadRows(sqlite3_stmt* stmt, int first) {
     clearRows();
     const int n = int(columns_.size());
     // Texts repeat down a column (names, dates, states): each distinct text of a
@@ -205,8 +209,15 @@ void DataSet::loadRows(sqlite3_stmt* stmt) {
     // data set is only ever used from the thread that owns it.
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (rowIdColumn_ >= 0) {
+            sqlite3_value* id = sqlite3_column_value(stmt, 0);
+            if (sqlite3_value_type(id) == SQLITE_INTEGER)
+                table_.column(rowIdColumn_).appendInteger(sqlite3_value_int64(id));
+            else
+                table_.column(rowIdColumn_).appendNull();
+        }
         for (int i = 0; i < n; ++i) {
-            sqlite3_value* v = sqlite3_column_value(stmt, i);
+            sqlite3_value* v = sqlite3_column_value(stmt, i + first);
             detail::Column& column = table_.column(i);
             switch (sqlite3_value_type(v)) {
             case SQLITE_TEXT: {
@@ -294,12 +305,12 @@ void DataSet::eraseRow(size_t index) {
         if (v > int(index)) --v;
 }
 
-void DataSet::bindFields(sqlite3_stmt* stmt) {
+void DataSet::bindFields(sqlite3_stmt* stmt, int first) {
     for (Field* f : columns_)
         f->index_ = -1;
     std::vector<Field*> cols;
     const int n = sqlite3_column_count(stmt);
-    for (int i = 0; i < n; ++i) {
+    for (int i = first; i < n; ++i) {
         const QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
         const QString key = name.toLower();
         Field* f = nullptr;
@@ -315,7 +326,7 @@ void DataSet::bindFields(sqlite3_stmt* stmt) {
                 if (old->index_ < 0 && old->fieldName() == name && fieldsByName_.at(key) != old) f = old;
             if (!f) f = newField(name);
         }
-        f->index_ = i;
+        f->index_ = i - first;
         f->kind_ =
             kindOf(QString::fromUtf8(sqlite3_column_decltype(stmt, i)), f->scale_, f->size_, f->digits_);
         const char* table = sqlite3_column_table_name(stmt, i);
@@ -603,20 +614,23 @@ void DataSet::post() {
     const bool inserting = state_ == DataSetState::Insert;
     if (inMemory_) {
         // The row is already where it is kept.
-    } else if (cached_) {
-        if (inserting) {
-            stateOf(index).status = RowStatus::Inserted;
-        } else if (statusOf(index) == RowStatus::Unchanged && modified_) {
-            RowState& st = stateOf(index);
-            st.status = RowStatus::Modified;
-            st.original = std::make_unique<detail::Cells>(editBackup_->values);
-        }
     } else {
-        Row pending = takeRow(index);
-        pending.status = inserting ? RowStatus::Inserted : RowStatus::Modified;
-        if (!inserting) pending.original = std::make_unique<detail::Cells>(editBackup_->values);
         for (;;) {
             try {
+                checkTextSizes();
+                if (cached_) {
+                    if (inserting) {
+                        stateOf(index).status = RowStatus::Inserted;
+                    } else if (statusOf(index) == RowStatus::Unchanged && modified_) {
+                        RowState& st = stateOf(index);
+                        st.status = RowStatus::Modified;
+                        st.original = std::make_unique<detail::Cells>(editBackup_->values);
+                    }
+                    break;
+                }
+                Row pending = takeRow(index);
+                pending.status = inserting ? RowStatus::Inserted : RowStatus::Modified;
+                if (!inserting) pending.original = std::make_unique<detail::Cells>(editBackup_->values);
                 if (auto stored = writeRow(pending)) table_.setRow(index, *stored);
                 break;
             } catch (const Error& e) {
@@ -633,6 +647,29 @@ void DataSet::post() {
     setState(DataSetState::Browse);
     emitRowChanged(cur_);
     runHandler(afterPost);
+}
+
+void DataSet::checkTextSizes() const {
+    const int index = currentIndex();
+    if (index < 0) return;
+    for (const Field* f : columns_) {
+        if (f->kind_ != FieldKind::String || f->size_ <= 0 || f->tableName_.isEmpty() || !f->isBound())
+            continue;
+        const detail::Cell cell = table_.at(size_t(index), f->index_);
+        if (cell.type != detail::CellType::Text) continue;
+        // A stored value is not the operator's to answer for; only one given now.
+        if (state_ == DataSetState::Edit && editBackup_ &&
+            sameValue(detail::cellValue(cell, atoms_),
+                      detail::cellValue(editBackup_->values[f->index_], atoms_)))
+            continue;
+        const qsizetype length = atoms_.text(cell.atomId()).size();
+        if (length <= f->size_) continue;
+        const QString name = f->displayLabel.isEmpty() ? f->fieldName() : f->displayLabel;
+        throw Error(QStringLiteral("“%1”最多只能有 %2 个字符，现在有 %3 个字符，请缩短后再保存。")
+                        .arg(name)
+                        .arg(f->size_)
+                        .arg(length));
+    }
 }
 
 void DataSet::cancel() {
@@ -738,7 +775,42 @@ const TableInfo& DataSet::writableTable() {
     return *info;
 }
 
-void DataSet::resolveKeys(const TableInfo& table, QStringList& keys) const {
+QString DataSet::sqlWithRowId() {
+    if (readOnly_ || !keyFields_.isEmpty()) return {};
+    const QString name = updateTable();
+    const TableInfo* table = name.isEmpty() ? nullptr : conn_->tableInfo(name);
+    if (!table || table->isView || !table->integerKey.isEmpty() ||
+        std::any_of(table->columns.begin(), table->columns.end(), [](const ColumnInfo& c) { return c.pk; }))
+        return {};
+    // Only a plain select names one stored row per result row.
+    static const QRegularExpression head(QStringLiteral("^\\s*select\\s+(?!distinct\\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression grouped(QStringLiteral("\\b(group\\s+by|union|intersect|except)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch start = head.match(sql_);
+    if (!start.hasMatch() || grouped.match(sql_).hasMatch()) return {};
+    // The table once in the FROM or JOIN list, with or without an alias.
+    const QRegularExpression source(QStringLiteral("\\b(?:from|join)\\s+[\\[\"]?%1[\\]\"]?(?![A-Za-z0-9_])(?:"
+                                                   "\\s+(?:as\\s+)?([A-Za-z_][A-Za-z0-9_]*))?")
+                                        .arg(QRegularExpression::escape(table->name)),
+                                    QRegularExpression::CaseInsensitiveOption);
+    auto it = source.globalMatch(sql_);
+    if (!it.hasNext()) return {};
+    const QRegularExpressionMatch m = it.next();
+    if (it.hasNext()) return {};
+    static const QStringList keywords = {
+        QStringLiteral("where"), QStringLiteral("left"),   QStringLiteral("right"),   QStringLiteral("inner"),
+        QStringLiteral("outer"), QStringLiteral("cross"),  QStringLiteral("natural"), QStringLiteral("full"),
+        QStringLiteral("join"),  QStringLiteral("on"),     QStringLiteral("using"),   QStringLiteral("order"),
+        QStringLiteral("limit"), QStringLiteral("having"), QStringLiteral("window")};
+    QString alias = m.captured(1);
+    if (keywords.contains(alias, Qt::CaseInsensitive)) alias.clear();
+    const QString qualifier = alias.isEmpty() ? quoteId(table->name) : alias;
+    return sql_.left(start.capturedEnd()) + qualifier + QLatin1String(".rowid, ") +
+           sql_.mid(start.capturedEnd());
+}
+
+bool DataSet::resolveKeys(const TableInfo& table, QStringList& keys) const {
     auto bound = [&](const QString& column) {
         for (const Field* f : columns_)
             if (f->tableName_.compare(table.name, Qt::CaseInsensitive) == 0 &&
@@ -748,23 +820,35 @@ void DataSet::resolveKeys(const TableInfo& table, QStringList& keys) const {
     };
     if (!keyFields_.isEmpty()) {
         keys = keyFields_;
-        return;
+        return false;
     }
     if (!table.integerKey.isEmpty() && bound(table.integerKey)) {
         keys = {table.integerKey};
-        return;
+        return true;
     }
     QStringList pk;
     for (const auto& c : table.columns)
         if (c.pk) pk << c.name;
-    if (!pk.isEmpty() && std::all_of(pk.begin(), pk.end(), bound)) keys = pk;
+    if (!pk.isEmpty() && std::all_of(pk.begin(), pk.end(), bound)) {
+        keys = pk;
+        return true;
+    }
+    return false;
 }
 
-QString DataSet::whereClause(const TableInfo& table, const Row& row, const QStringList& keys,
-                             Params& params) const {
+QString DataSet::whereClause(const TableInfo& table, const Row& row, const QStringList& keys, Params& params,
+                             bool& unique) const {
     const detail::Cells& vals = row.original ? *row.original : row.values;
     QStringList terms;
     int n = 0;
+    // The row id tells equal rows apart; the values still guard against a row id
+    // that another row took meanwhile (after a delete, or a compaction).
+    if (keys.isEmpty() && rowIdColumn_ >= 0 && rowIdColumn_ < vals.size() && !vals[rowIdColumn_].isNull()) {
+        const QString p = QStringLiteral("k%1").arg(n++);
+        terms << QStringLiteral("rowid = :") + p;
+        params.insert(p, vals[rowIdColumn_].asInteger());
+        unique = true;
+    }
     for (const Field* f : columns_) {
         // A withheld value is not known: it cannot tell the row.
         if (f->tableName_.compare(table.name, Qt::CaseInsensitive) != 0 || f->originName_.isEmpty() ||
@@ -788,10 +872,37 @@ QString DataSet::whereClause(const TableInfo& table, const Row& row, const QStri
     return terms.join(QLatin1String(" AND "));
 }
 
+int DataSet::executeOnOneRow(const TableInfo& table, const QString& sql, const Params& params, bool unique) {
+    if (unique) return conn_->execute(sql, params);
+    // Straight through the engine: the connection's error list keeps the reason of a
+    // failed statement for the window that reports it.
+    sqlite3* h = conn_->handle();
+    auto run = [h](const char* statement) { sqlite3_exec(h, statement, nullptr, nullptr, nullptr); };
+    run("SAVEPOINT dataset_one_row");
+    int n = 0;
+    try {
+        n = conn_->execute(sql, params);
+    } catch (...) {
+        run("ROLLBACK TO dataset_one_row");
+        run("RELEASE dataset_one_row");
+        throw;
+    }
+    if (n > 1) {
+        run("ROLLBACK TO dataset_one_row");
+        run("RELEASE dataset_one_row");
+        throw Error(
+            QStringLiteral("表 '%1' 中有 %2 条完全相同的记录，无法只修改或删除其中一条，什么也没有改动。")
+                .arg(table.name)
+                .arg(n));
+    }
+    run("RELEASE dataset_one_row");
+    return n;
+}
+
 std::optional<detail::Cells> DataSet::writeRow(const Row& row) {
     const TableInfo& table = writableTable();
     QStringList keys;
-    resolveKeys(table, keys);
+    bool unique = resolveKeys(table, keys);
     Params params;
     QStringList cols, values;
     int n = 0;
@@ -822,10 +933,10 @@ std::optional<detail::Cells> DataSet::writeRow(const Row& row) {
     QStringList sets;
     for (int i = 0; i < cols.size(); ++i)
         sets << cols[i] + QLatin1String(" = ") + values[i];
-    const QString where = whereClause(table, row, keys, params);
+    const QString where = whereClause(table, row, keys, params, unique);
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                             .arg(quoteId(table.name), sets.join(QLatin1Char(',')), where);
-    if (conn_->execute(sql, params) == 0)
+    if (executeOnOneRow(table, sql, params, unique) == 0)
         throw Error(QStringLiteral("找不到要更新的记录，它可能已被其他用户修改或删除"));
     return std::nullopt;
 }
@@ -846,6 +957,8 @@ detail::Cells DataSet::refetchInserted(const TableInfo& table, const Row& row, q
     std::vector<int> idx;
     const QStringList cols = storedColumns(table, idx);
     if (cols.isEmpty()) return result;
+    if (rowIdColumn_ >= 0 && rowIdColumn_ < result.size())
+        result[rowIdColumn_] = detail::Cell::integer(rowId);
     const ResultSet r = conn_->select(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = :rid")
                                           .arg(cols.join(QLatin1Char(',')), quoteId(table.name)),
                                       {{QStringLiteral("rid"), rowId}});
@@ -859,9 +972,9 @@ void DataSet::refreshRecord() {
     if (!isActive() || isEditing() || cur_ < 0 || inMemory_) return;
     const TableInfo& table = writableTable();
     QStringList keys;
-    resolveKeys(table, keys);
+    bool unique = resolveKeys(table, keys);
     Params params;
-    const QString where = whereClause(table, takeRow(size_t(currentIndex())), keys, params);
+    const QString where = whereClause(table, takeRow(size_t(currentIndex())), keys, params, unique);
     std::vector<int> idx;
     const QStringList cols = storedColumns(table, idx);
     if (cols.isEmpty()) return;
@@ -883,11 +996,11 @@ void DataSet::refreshRecord() {
 void DataSet::writeDelete(const Row& row) {
     const TableInfo& table = writableTable();
     QStringList keys;
-    resolveKeys(table, keys);
+    bool unique = resolveKeys(table, keys);
     Params params;
-    const QString where = whereClause(table, row, keys, params);
-    if (conn_->execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteId(table.name), where), params) ==
-        0)
+    const QString where = whereClause(table, row, keys, params, unique);
+    if (executeOnOneRow(table, QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteId(table.name), where),
+                        params, unique) == 0)
         throw Error(QStringLiteral("找不到要删除的记录，它可能已被其他用户修改或删除"));
 }
 

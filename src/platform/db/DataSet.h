@@ -126,7 +126,10 @@ public:
     void setUpdateTable(const QString& table) { updateTable_ = table; }
     QString updateTable() const;
     // Columns that identify a row in the update table; derived from its primary
-    // key when empty, and all original values when the table has none.
+    // key when empty. A table without one is addressed by the engine's row id,
+    // read with each row, together with the row's original values; where the row
+    // id cannot be read, by the original values alone. An update or delete that
+    // would touch more than one row is refused.
     void setKeyFields(const QStringList& fields) { keyFields_ = fields; }
     void setReadOnly(bool ro) { readOnly_ = ro; }
     bool isReadOnly() const { return readOnly_; }
@@ -304,7 +307,8 @@ private:
     int rowIndex(int visibleRow) const { return visible_.at(size_t(visibleRow)); }
     void setState(DataSetState s);
     Field* newField(const QString& name);
-    void bindFields(sqlite3_stmt* stmt);
+    // first: the statement's column that is the data set's first.
+    void bindFields(sqlite3_stmt* stmt, int first);
     void rebuildVisible(bool keepCurrent);
     // Shows the rows afresh with the first one current, and tells the views.
     void rebuildAtFirstRow();
@@ -320,13 +324,15 @@ private:
     void writeDelete(const Row& row);
     const TableInfo& writableTable();
     QString deriveUpdateTable() const;
-    void resolveKeys(const TableInfo& table, QStringList& keys) const;
-    QString whereClause(const TableInfo& table, const Row& row, const QStringList& keys,
-                        Params& params) const;
+    // True when the keys name one row at most (an integer or primary key).
+    bool resolveKeys(const TableInfo& table, QStringList& keys) const;
+    // unique is set when the condition names one row at most.
+    QString whereClause(const TableInfo& table, const Row& row, const QStringList& keys, Params& params,
+                        bool& unique) const;
     detail::Cells refetchInserted(const TableInfo& table, const Row& row, qint64 rowId);
     // The quoted columns of the table that this data set holds, and their fields' indexes.
     QStringList storedColumns(const TableInfo& table, std::vector<int>& fieldIndexes) const;
-    void loadRows(sqlite3_stmt* stmt);
+    void loadRows(sqlite3_stmt* stmt, int first);
     // Empties the withheld columns of the rows held.
     void blankWithheld();
     void clearRows();
@@ -342,6 +348,15 @@ private:
     void notifyCurrent();
     void emitRowChanged(int row);
     void setFieldValue(Field& f, const QVariant& v);
+    // Refuses a text longer than its column declares, of a field given a value in
+    // the current edit.
+    void checkTextSizes() const;
+    // The query with the update table's row id as its first column, when the table
+    // has no key and the query lets the row id be read; empty otherwise.
+    QString sqlWithRowId();
+    // Runs an update or delete of one row; one whose condition is not sure to name
+    // a single row is undone and refused when it touched more than one.
+    int executeOnOneRow(const TableInfo& table, const QString& sql, const Params& params, bool unique);
     void runHandler(const std::function<void(DataSet&)>& h) {
         if (h) h(*this);
     }
@@ -367,6 +382,7 @@ private:
     std::vector<Row> deleted_;                              // pending deletes with cached updates
     std::vector<std::pair<size_t, detail::Cells>> written_; // stored values of written inserts
     std::vector<int> visible_;                              // indexes into table_, in shown order
+    int rowIdColumn_ = -1; // column of table_ after the fields holding the row id, -1 when none
     int cur_ = -1;
     bool bof_ = true;
     bool eof_ = true;

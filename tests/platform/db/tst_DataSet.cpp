@@ -203,6 +203,163 @@ private Q_SLOTS:
                  QStringLiteral("one"));
     }
 
+    // Two equal rows of a table without a key: an edit or delete of one leaves the
+    // other as it was, also for a row the data set inserted itself.
+    void equalRowsWithoutKeyAreTouchedOneByOne_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("cached");
+        QTest::addColumn<bool>("remove");
+        QTest::addColumn<bool>("insertedHere");
+        const QString all = QStringLiteral("select * from tplain");
+        const QString named = QStringLiteral("select fName, fCode from tplain order by fCode");
+        const QString aliased =
+            QStringLiteral("select p.fCode, p.fName from tplain as p where p.fCode <> 'x'");
+        QTest::newRow("edit") << all << false << false << false;
+        QTest::newRow("delete") << all << false << true << false;
+        QTest::newRow("edit, columns named") << named << false << false << false;
+        QTest::newRow("delete, aliased") << aliased << false << true << false;
+        QTest::newRow("edit, cached") << all << true << false << false;
+        QTest::newRow("delete, cached") << named << true << true << false;
+        QTest::newRow("edit of an inserted row") << all << false << false << true;
+        QTest::newRow("delete of an inserted row, cached") << aliased << true << true << true;
+    }
+    void equalRowsWithoutKeyAreTouchedOneByOne() {
+        QFETCH(QString, sql);
+        QFETCH(bool, cached);
+        QFETCH(bool, remove);
+        QFETCH(bool, insertedHere);
+        conn.execute(QStringLiteral("INSERT INTO tplain VALUES ('B','two'),('A','one')"));
+        DataSet q(&conn);
+        q.setSql(sql);
+        q.setCachedUpdates(cached);
+        q.open();
+        if (insertedHere) {
+            q.append();
+            q.fieldByName(QStringLiteral("fCode"))->setValue(QStringLiteral("A"));
+            q.fieldByName(QStringLiteral("fName"))->setValue(QStringLiteral("one"));
+            q.post();
+            q.applyUpdates(); // the inserted row stays current
+        } else {
+            conn.execute(QStringLiteral("INSERT INTO tplain VALUES ('A','one')"));
+            q.requery();
+            QVERIFY(q.locate(QStringLiteral("fCode"), QStringLiteral("A")));
+        }
+        QCOMPARE(q.fieldByName(QStringLiteral("fCode"))->asString(), QStringLiteral("A"));
+        if (remove) {
+            q.deleteRecord();
+        } else {
+            q.edit();
+            q.fieldByName(QStringLiteral("fName"))->setValue(QStringLiteral("uno"));
+            q.post();
+        }
+        q.applyUpdates();
+        const QString count = QStringLiteral("SELECT count(*) FROM tplain WHERE fCode = 'A' AND fName = :n");
+        QCOMPARE(conn.scalar(count, {{"n", "one"}}).toInt(), 1);
+        QCOMPARE(conn.scalar(count, {{"n", "uno"}}).toInt(), remove ? 0 : 1);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT fName FROM tplain WHERE fCode = 'B'")).toString(),
+                 QStringLiteral("two"));
+        // What the data set shows is what is stored.
+        q.requery();
+        QCOMPARE(q.recordCount(), remove ? 2 : 3);
+    }
+
+    // Where equal rows cannot be told apart, an edit or delete that would change
+    // both changes nothing and says why.
+    void changesOfSeveralEqualRowsAreRefused_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("remove");
+        const QString twice =
+            QStringLiteral("select * from tplain where fCode in (select fCode from tplain)");
+        QTest::newRow("edit by a key that is no key") << "select * from tplain"
+                                                      << "fCode" << false;
+        QTest::newRow("delete by a key that is no key") << "select * from tplain"
+                                                        << "fCode" << true;
+        QTest::newRow("edit by values") << twice << "" << false;
+        QTest::newRow("delete by values") << twice << "" << true;
+    }
+    void changesOfSeveralEqualRowsAreRefused() {
+        QFETCH(QString, sql);
+        QFETCH(QString, key);
+        QFETCH(bool, remove);
+        conn.execute(QStringLiteral("INSERT INTO tplain VALUES ('A','one'),('A','one')"));
+        DataSet q(&conn);
+        q.setSql(sql);
+        if (!key.isEmpty()) q.setKeyFields({key});
+        q.open();
+        try {
+            if (remove) {
+                q.deleteRecord();
+            } else {
+                q.edit();
+                q.fieldByName(QStringLiteral("fName"))->setValue(QStringLiteral("uno"));
+                q.post();
+            }
+            QFAIL("a change of two rows was written");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("相同")), qPrintable(e.message()));
+        }
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM tplain WHERE fName = 'one'")).toInt(), 2);
+        QVERIFY(!conn.inTransaction());
+    }
+
+    // fCode is TEXT(20): a longer text is refused when the row is posted, naming the
+    // column and its size; the row stays in editing and nothing is stored.
+    void textsBeyondTheirSizeAreRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("cached");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("twenty") << QString(20, QLatin1Char('x')) << false << true;
+        QTest::newRow("twenty Chinese") << QString(20, QChar(0x4E94)) << false << true;
+        QTest::newRow("twenty-one") << QString(21, QLatin1Char('x')) << false << false;
+        QTest::newRow("twenty-one Chinese, cached") << QString(21, QChar(0x4E94)) << true << false;
+        QTest::newRow("five thousand") << QString(5000, QChar(0x4E94)) << false << false;
+    }
+    void textsBeyondTheirSizeAreRefused() {
+        QFETCH(QString, typed);
+        QFETCH(bool, cached);
+        QFETCH(bool, taken);
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from tplain"));
+        q.setCachedUpdates(cached);
+        q.open();
+        q.append();
+        q.fieldByName(QStringLiteral("fCode"))->setValue(typed);
+        q.fieldByName(QStringLiteral("fName"))->setValue(QStringLiteral("n"));
+        if (taken) {
+            q.post();
+            q.applyUpdates();
+            QCOMPARE(conn.scalar(QStringLiteral("SELECT fCode FROM tplain")).toString(), typed);
+            return;
+        }
+        try {
+            q.post();
+            QFAIL("a text longer than its column was posted");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("fCode")) &&
+                         e.message().contains(QStringLiteral("20")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(q.state(), DataSetState::Insert);
+        QCOMPARE(q.fieldByName(QStringLiteral("fCode"))->asString(), typed);
+        q.cancel();
+        q.applyUpdates();
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM tplain")).toInt(), 0);
+    }
+
+    // A text stored too long before does not stop a change of another column.
+    void storedLongTextDoesNotBlockOtherChanges() {
+        conn.execute(QStringLiteral("INSERT INTO tplain VALUES (:c, 'one')"),
+                     {{"c", QString(30, QLatin1Char('x'))}});
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from tplain"));
+        q.open();
+        q.edit();
+        q.fieldByName(QStringLiteral("fName"))->setValue(QStringLiteral("uno"));
+        q.post();
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT fName FROM tplain")).toString(), QStringLiteral("uno"));
+    }
+
     void decimalsRoundOnWrite_data() {
         QTest::addColumn<double>("typed");
         QTest::addColumn<double>("stored");
