@@ -823,8 +823,11 @@ void TfrmCustomerOut::edt_barcodeKeyPress(QChar& key) {
 }
 
 void TfrmCustomerOut::scanBarcode() {
-    const db::ResultSet r = QDetail->connection()->select(
-        QString::fromUtf8(kProductByBarcode), {{QStringLiteral("barcode"), edt_barcode->text().trimmed()}});
+    // An empty box names no product, not the ones without a barcode.
+    const QString barcode = edt_barcode->text().trimmed();
+    if (barcode.isEmpty()) return;
+    const db::ResultSet r = QDetail->connection()->select(QString::fromUtf8(kProductByBarcode),
+                                                          {{QStringLiteral("barcode"), barcode}});
     if (r.rows.empty()) {
         dialogs::message(QStringLiteral("条码错误!"), this);
         return;

@@ -501,6 +501,9 @@ void TfrmBaseProduct::acFilterExecute() {
 
 void TfrmBaseProduct::QBaseInfoBeforePost() {
     TfrmBaseInfoBase::QBaseInfoBeforePost();
+    // A cleared barcode is no barcode: kept as null, also where '' was stored before.
+    db::Field* barcode = QBaseInfo->fieldByName(QStringLiteral("fbarcode"));
+    if (!barcode->isNull() && barcode->asString().trimmed().isEmpty()) barcode->clear();
     if (QBaseInfo->state() == db::DataSetState::Edit) {
         if (!SaveBom()) throw db::Abort();
         if (QProductImage->isEditing()) QProductImage->post();

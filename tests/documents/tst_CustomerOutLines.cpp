@@ -259,6 +259,39 @@ private Q_SLOTS:
         QCOMPARE(w->dbedtFreightMoney->text(), QStringLiteral("230.00"));
     }
 
+    // An empty barcode box names no product, also when products have an empty or
+    // blank barcode stored: Enter adds nothing, says nothing and edits nothing.
+    void emptyBarcodeFindsNothing_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("newNote");
+        QTest::newRow("empty, new note") << "" << true;
+        QTest::newRow("blanks, new note") << "   " << true;
+        QTest::newRow("empty, saved note") << "" << false;
+    }
+    void emptyBarcodeFindsNothing() {
+        QFETCH(QString, typed);
+        QFETCH(bool, newNote);
+        fx->program->db().execute(QStringLiteral("update tProduct set fbarcode = '' where fID = 1"));
+        fx->program->db().execute(QStringLiteral("update tProduct set fbarcode = '  ' where fID = 2"));
+        TfrmCustomerOut* w = nullptr;
+        if (newNote) {
+            w = this->newNote(QStringLiteral("大润发"));
+        } else {
+            w = fx->open();
+            QApplication::setActiveWindow(w);
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QVERIFY(showNote(w, 95));
+        }
+        QVERIFY(w);
+        const int lines = w->QDetail->recordCount();
+        scan(w, typed);
+        QCOMPARE(w->QDetail->recordCount(), lines);
+        QCOMPARE(w->QMaster->isEditing(), newNote);
+        QVERIFY(dialogs::testing::shown().isEmpty());
+        QVERIFY(w->edt_barcode->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), w->edt_barcode);
+    }
+
     // Setting a quantity takes the customer's remembered price when the option is on.
     void customerPrice_data() {
         QTest::addColumn<bool>("memory");

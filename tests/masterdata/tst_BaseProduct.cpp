@@ -160,6 +160,37 @@ private Q_SLOTS:
         QVERIFY(w->QProductImage->isEmpty());
     }
 
+    // A cleared barcode is stored as no value, and an empty one stored before is
+    // mended by the next save of its product.
+    void clearedBarcodeIsStoredAsNull_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed"); // null: the box is left alone
+        QTest::newRow("cleared") << "6901"
+                                 << "";
+        QTest::newRow("blanks typed") << "6901"
+                                      << "   ";
+        QTest::newRow("empty stored") << "" << QString();
+        QTest::newRow("blanks stored") << "  " << QString();
+    }
+    void clearedBarcodeIsStoredAsNull() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        fx->db().execute(QStringLiteral("update tProduct set fbarcode = :b where fCode = 'P001'"),
+                         {{"b", stored}});
+        modify(QStringLiteral("P001"));
+        auto* box = w->findChild<QLineEdit*>(QStringLiteral("DBEdit_fbarcode"));
+        QVERIFY(box);
+        if (typed.isNull())
+            type(w->findChild<QLineEdit*>(QStringLiteral("DBEdit_fColor")), QStringLiteral("黑"));
+        else
+            type(box, typed);
+        w->acSave->trigger();
+        QCOMPARE(q()->state(), db::DataSetState::Browse);
+        QCOMPARE(fx->count(QStringLiteral(
+                     "select count(*) from tProduct where fCode = 'P001' and fbarcode is null")),
+                 1);
+    }
+
     void typeBoxOpensOnlyWhileEditing() {
         go(QStringLiteral("P001"));
         QVERIFY(!w->dxDBLookupTreeView1DropDown());
