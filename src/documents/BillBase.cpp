@@ -345,6 +345,10 @@ bool TfrmBillBase::LocateDocument(const QVariant& id) {
     return QMaster->locate(QStringLiteral("fID"), id);
 }
 
+bool TfrmBillBase::HasDocument() const {
+    return QMaster->isActive() && !QMaster->isEmpty();
+}
+
 QVariant TfrmBillBase::MasterValue(const QString& fieldName) const {
     if (!QMaster->isActive() || QMaster->isEmpty()) return {};
     const db::Field* f = QMaster->findField(fieldName);
@@ -373,13 +377,15 @@ void TfrmBillBase::dsMasterStateChange() {
     const bool editing = QMaster->isEditing();
     const bool submitted = MasterValue(QStringLiteral("fSubmitFlag")).toBool();
     const bool cancelled = MasterValue(QStringLiteral("fCancelFlag")).toBool();
+    // Editing or printing with no document would start a new one.
+    const bool document = HasDocument();
 
     acSave->setEnabled(editing);
     acNew->setEnabled(CanNew && !editing);
-    acModify->setEnabled(CanModify && !editing && !submitted);
+    acModify->setEnabled(CanModify && !editing && !submitted && document);
     acCancel->setEnabled(editing);
     acDelete->setEnabled(CanDelete && !submitted);
-    acPrint->setEnabled(CanPrint);
+    acPrint->setEnabled(CanPrint && document);
     acAddLine->setEnabled(editing);
     acDelLine->setEnabled(editing);
     wwDGDetail->setReadOnly(!editing);
@@ -544,7 +550,7 @@ void TfrmBillBase::acNewExecute() {
 }
 
 void TfrmBillBase::acModifyExecute() {
-    QMaster->edit();
+    if (HasDocument()) QMaster->edit();
 }
 
 void TfrmBillBase::acDeleteExecute() {

@@ -180,6 +180,7 @@ protected:
     bool LocateDocument(const QVariant& id);
     // The current header's value of a column; null when there is no current header.
     QVariant MasterValue(const QString& fieldName) const;
+    bool HasDocument() const; // a current document, saved or being entered
     // The lines grid's columns; the footer shows "合计：" under the first, the sum of
     // fQty and the sum of the amount field.
     void SetDetailColumns(QList<db::GridColumn> columns, const QString& amountField);

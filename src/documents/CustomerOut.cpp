@@ -1062,6 +1062,13 @@ void TfrmCustomerOut::acDeleteExecute() {
     TfrmBillBase::acDeleteExecute();
 }
 
+void TfrmCustomerOut::dsMasterStateChange() {
+    TfrmBillBase::dsMasterStateChange();
+    // Locking with no note would start one.
+    for (QPushButton* lock : {Button1, Button3})
+        if (lock) lock->setEnabled(HasDocument());
+}
+
 void TfrmCustomerOut::dsMasterDataChange(db::Field* field) {
     TfrmBillBase::dsMasterDataChange(field);
     const std::optional<bool> shown = notestate::linePricesVisible(MasterValue(QStringLiteral("flock")));

@@ -73,6 +73,7 @@ public:
     virtual void Button3Click();     // 解密
     // The framework's, then the line prices of a locked note hidden from an operator
     // without the price right.
+    void dsMasterStateChange() override;
     void dsMasterDataChange(db::Field* field) override;
 
     // Lines
@@ -144,8 +145,8 @@ public:
     QLabel* dbtxtState;
     QLabel* dbtxtzt1;
     QCheckBox* chkSjxs; // "按实际行数打印"
-    QPushButton* Button1;
-    QPushButton* Button3;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button3 = nullptr;
     QLabel* lblBarcode;
     QLineEdit* edt_barcode;
     QMenu* Pop_detail;

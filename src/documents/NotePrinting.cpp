@@ -135,12 +135,18 @@ bool markPrinted(db::DataSet& master, QWidget* parent) {
 } // namespace
 
 bool PrintNote(db::DataSet& master, db::DataSet& detail, QWidget* parent) {
+    if (!master.isActive() || master.isEmpty()) {
+        // Marking nothing printed would start a new note.
+        dialogs::error(QStringLiteral("没有可打印的单据!"), parent);
+        return false;
+    }
     NoteReport note(DM ? DM->QCompanyInfo : nullptr);
     note.BindNote(&master, &detail);
     if (!dialogs::warningOkCancel(QStringLiteral("您确定要打印吗!"), parent)) return false;
     if (!loadDefault(note, true, parent)) return false;
     if (!report::Report::checkPrinter(parent)) return false;
     if (!markPrinted(master, parent)) return false;
+    note.BindNote(&master, &detail); // as saved: number and state
     return note.grpt.print(parent);
 }
 

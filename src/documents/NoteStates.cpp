@@ -102,6 +102,12 @@ bool signBack(db::DataSet& notes, QWidget* parent) {
 }
 
 void setLocked(db::DataSet& notes, bool locked, QWidget* parent) {
+    if (!notes.isActive() || notes.isEmpty()) {
+        // Editing an empty list would start a new note.
+        dialogs::error(locked ? QStringLiteral("没有可加密的单据!") : QStringLiteral("没有可解密的单据!"),
+                       parent);
+        return;
+    }
     notes.edit();
     set(notes, "flock", locked);
     set(notes, "fzt1", locked ? QStringLiteral("加密") : QStringLiteral(""));

@@ -41,6 +41,7 @@ bool signBack(db::DataSet& notes, QWidget* parent);
 
 // "加密" / "解密": sets flock and fzt1 ("加密" or empty text) and posts without asking,
 // then "加密成功" / "解密成功". A failed post throws; its message is the window's.
+// With no note it says so and changes nothing.
 void setLocked(db::DataSet& notes, bool locked, QWidget* parent);
 
 // Whether the line columns 单价 and 金额 are shown for a note with this lock flag:

@@ -137,8 +137,8 @@ private Q_SLOTS:
         fx->program->db().execute(QStringLiteral("drop trigger refuse_delete"));
         fx->program->db().execute(QStringLiteral("delete from tsellout"));
         w->OpenNotes();
-        QCOMPARE(enabledActions(w),
-                 QStringLiteral("acNew acModify acDelete acplcl acqd acPrint acFinish acFind acExit"));
+        // Editing or printing nothing would start a new note.
+        QCOMPARE(enabledActions(w), QStringLiteral("acNew acDelete acplcl acqd acFinish acFind acExit"));
         trigger(w, "acDelete");
         QVERIFY(dialogs::testing::shown().isEmpty());
     }

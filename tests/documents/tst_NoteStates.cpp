@@ -3,6 +3,8 @@
 // sign-back by scanning.
 #include "app/MenuTable.h"
 #include "documents/NoteOptions.h"
+#include "documents/NotePrinting.h"
+#include "documents/NoteStates.h"
 #include "documents/NoteTest.h"
 #include "documents/PLCL.h"
 #include "documents/hdsm.h"
@@ -236,6 +238,63 @@ private Q_SLOTS:
         QCOMPARE(dialogs::testing::texts(),
                  (QStringList{QStringLiteral("加密成功"), QStringLiteral("解密成功")}));
         QCOMPARE(dialogs::testing::shown().first().icon, dialogs::Icon::None);
+    }
+
+    // With no note in the window, edit, print, lock and unlock cannot start one:
+    // disabled, and their steps say there is none. No internal id is drawn.
+    void noNoteStartsNoNote_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("message"); // of the step itself
+        QTest::newRow("编辑") << "acModify" << QString();
+        QTest::newRow("打印") << "acPrint"
+                              << "没有可打印的单据!";
+        QTest::newRow("加密") << "Button1"
+                              << "没有可加密的单据!";
+        QTest::newRow("解密") << "Button3"
+                              << "没有可解密的单据!";
+    }
+    void noNoteStartsNoNote() {
+        QFETCH(QString, control);
+        QFETCH(QString, message);
+        delete w;
+        run(QStringLiteral("delete from tselloutsub"));
+        run(QStringLiteral("delete from tsellout"));
+        PriceRightFlag = QStringLiteral("A");
+        w = fx->open();
+        QVERIFY(w->QMaster->isEmpty());
+        const QString counters = fx->program->db()
+                                     .scalar(QStringLiteral("select group_concat(finnumber) from tbilltype"))
+                                     .toString();
+        if (auto* action = w->findChild<QAction*>(control)) {
+            QVERIFY(!action->isEnabled());
+            action->trigger();
+        } else {
+            auto* button = w->findChild<QPushButton*>(control);
+            QVERIFY(button && button->isVisible() && !button->isEnabled());
+            button->click();
+        }
+        if (control == QLatin1String("acPrint"))
+            QVERIFY(!PrintNote(*w->QMaster, *w->QDetail, w));
+        else if (control != QLatin1String("acModify"))
+            notestate::setLocked(*w->QMaster, control == QLatin1String("Button1"), w);
+        QCOMPARE(dialogs::testing::texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QVERIFY(w->QMaster->isEmpty());
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Browse);
+        QVERIFY(!w->acSave->isEnabled());
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from tsellout")), 0);
+        QCOMPARE(fx->program->db()
+                     .scalar(QStringLiteral("select group_concat(finnumber) from tbilltype"))
+                     .toString(),
+                 counters);
+
+        // A new note has something to act on; cancelled, the window has none again.
+        trigger(w, "acNew");
+        QVERIFY(w->Button1->isEnabled());
+        QVERIFY(w->acPrint->isEnabled());
+        dialogs::testing::queueAnswer(Button::Ok);
+        trigger(w, "acCancel");
+        QVERIFY(w->QMaster->isEmpty());
+        QVERIFY(!w->Button1->isEnabled() && !w->acPrint->isEnabled() && !w->acModify->isEnabled());
     }
 
     void lockOfANoteBeingEnteredSavesIt() {
