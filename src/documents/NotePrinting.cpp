@@ -4,6 +4,8 @@
 #include "data/DataModule.h"
 #include "data/mainmodule.h"
 #include "db/DataSet.h"
+#include "db/MemDataSet.h"
+#include "documents/NoteStates.h"
 #include "documents/PrintDesign.h"
 #include "documents/PrintSelect.h"
 #include "documents/Templates.h"
@@ -18,6 +20,22 @@ namespace {
 
 const char* const kNoHeader = "select * from tsellout where 1=0";
 const char* const kNoLines = "select * from tSellOutSub where 1=0";
+
+// What a note whose prices are hidden from the operator never carries to paper, a
+// preview, an export or the designer: the lines' prices and amounts, and the
+// header's amounts that add them up.
+const QStringList kHiddenLineFields = {QStringLiteral("fUnitPrice"), QStringLiteral("fMoney"),
+                                       QStringLiteral("fPrePrice")};
+const QStringList kHiddenHeaderFields = {QStringLiteral("Fcurrentmoney"), QStringLiteral("famountmoney"),
+                                         QStringLiteral("fbalancemoney")};
+
+// Hidden as the note form hides them: a locked note, for an operator without the
+// price right.
+bool pricesHidden(const db::DataSet* master) {
+    if (!master || !master->isActive() || master->isEmpty()) return false;
+    const db::Field* lock = master->findField(QStringLiteral("flock"));
+    return lock && !notestate::linePricesVisible(lock->value()).value_or(true);
+}
 
 // The logo file the company window writes and removes; no other spelling of the
 // name counts, so a note never prints a logo the firm has removed.
@@ -60,6 +78,17 @@ db::DataSet* NoteReport::emptySet(std::unique_ptr<db::DataSet>& ds, const char* 
 }
 
 void NoteReport::BindNote(db::DataSet* master, db::DataSet* detail) {
+    // The report reads copies without the values, so no way out of it has them.
+    heldMaster_.reset();
+    heldDetail_.reset();
+    if (pricesHidden(master)) {
+        heldMaster_ = db::MemDataSet::copyOf(*master, kHiddenHeaderFields, true);
+        master = heldMaster_.get();
+        if (detail) {
+            heldDetail_ = db::MemDataSet::copyOf(*detail, kHiddenLineFields);
+            detail = heldDetail_.get();
+        }
+    }
     grpt.setDataSet(QString::fromLatin1(rptnames::Master),
                     master ? master : emptySet(emptyMaster_, kNoHeader));
     grpt.setDataSet(QString::fromLatin1(rptnames::Detail),

@@ -8,7 +8,8 @@
 class QWidget;
 namespace db {
 class DataSet;
-}
+class MemDataSet;
+} // namespace db
 
 // The report object of a window that prints delivery notes: a note's header and
 // lines as rpt_master and Rpt_Detail, the company row of dmClient as rmdb_COMPANY,
@@ -26,7 +27,8 @@ public:
     report::Report grpt;
 
     // Binds a note's header and lines; null data sets bind empty ones with the
-    // same columns, so a template shows its layout without data.
+    // same columns, so a template shows its layout without data. A note whose
+    // prices the operator may not see is bound as a copy without them.
     void BindNote(db::DataSet* master, db::DataSet* detail);
 
 private:
@@ -36,6 +38,7 @@ private:
     QPointer<db::DataSet> company_;
     bool firstRow_;
     std::unique_ptr<db::DataSet> emptyMaster_, emptyDetail_;
+    std::unique_ptr<db::MemDataSet> heldMaster_, heldDetail_;
 };
 
 // The default template: the first row, in fCode order, of the templates whose

@@ -278,9 +278,11 @@ void Tfrm_shdlb::FormShow() {
         box->clearEditText();
     }
     TreeView1->expandAll();
-    // Without the price right the lines show no unit price and amount; the notes'
-    // freight and total stay.
+    // Without the price right the lines hold no unit price and amount, so no view of
+    // the grid can read them; the notes' freight and total stay.
     const bool prices = !PriceRightFlag.trimmed().isEmpty();
+    Qdetail->setWithheldFields(prices ? QStringList()
+                                      : QStringList{QStringLiteral("fUnitPrice"), QStringLiteral("fMoney")});
     DBGridEh2->setColumnVisible(QStringLiteral("fUnitPrice"), prices);
     DBGridEh2->setColumnVisible(QStringLiteral("fMoney"), prices);
 }

@@ -60,6 +60,7 @@ private Q_SLOTS:
     }
     void cleanup() {
         delete w;
+        PriceRightFlag.clear();
         f.reset();
         sysclock::setFixedNow(QDateTime());
     }
@@ -228,6 +229,63 @@ private Q_SLOTS:
         QCOMPARE(testing::printCount(), 1);
         QCOMPARE(f->state(1), QStringLiteral("未打印"));
         QVERIFY(!w->QMaster->isEditing());
+    }
+
+    // A locked note's prices are hidden from an operator without the price right on
+    // paper, in the preview and in its exports as in the form; the lines still print.
+    void lockedPricesStayHidden_data() {
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("locked, without the right") << "" << true << false;
+        QTest::newRow("unlocked, without the right") << "" << false << true;
+        QTest::newRow("locked, with the right") << "A" << true << true;
+    }
+    void lockedPricesStayHidden() {
+        QFETCH(QString, right);
+        QFETCH(bool, locked);
+        QFETCH(bool, shown);
+        PriceRightFlag = right;
+        f->db().execute(QStringLiteral("update tsellout set flock = :l, Fcurrentmoney = 15.05 where fID = 1"),
+                        {{"l", locked ? 1 : 0}});
+        form(1);
+        const QStringList prices = {QStringLiteral("1.5000"), QStringLiteral("0.3500"),
+                                    QStringLiteral("8.55"), QStringLiteral("15.05"),
+                                    QStringLiteral("壹拾伍元零伍分")};
+        auto check = [&](const QString& text) {
+            QVERIFY(text.contains(QStringLiteral("垫片")));
+            for (const QString& price : prices)
+                QVERIFY2(text.contains(price) == shown, qPrintable(price));
+        };
+
+        const QString csv = f->program->dir.filePath(QStringLiteral("preview.csv"));
+        testing::setPreviewHandler([&](PreviewWindow& preview) {
+            dialogs::testing::queueFileName(csv);
+            preview.findChild<QAction*>(QStringLiteral("acExportCsv"))->trigger();
+        });
+        trigger(w, "acFinish");
+        QFile exported(csv);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        check(QString::fromUtf8(exported.readAll()));
+
+        dialogs::testing::queueAnswer(dialogs::Button::Ok);
+        trigger(w, "acPrint");
+        QCOMPARE(testing::printCount(), 1);
+        check(pdfText(f->pdf));
+        // The designer and the template windows see the note through the same binding.
+        NoteReport note(DM->QCompanyInfo);
+        note.BindNote(w->QMaster, w->QDetail);
+        const db::DataSet* lines = note.grpt.dataSet(QString::fromLatin1(rptnames::Detail));
+        QCOMPARE(lines->recordCount(), w->QDetail->recordCount());
+        QCOMPARE(lines->valueAt(0, QStringLiteral("fUnitPrice")).isNull(), !shown);
+        const db::DataSet* header = note.grpt.dataSet(QString::fromLatin1(rptnames::Master));
+        QCOMPARE(header->valueAt(header->recNo(), QStringLiteral("fNO")).toString(),
+                 value(w, "fNO").toString());
+        QCOMPARE(header->valueAt(header->recNo(), QStringLiteral("Fcurrentmoney")).isNull(), !shown);
+        // The form's own lines keep their values, and so does the file.
+        QCOMPARE(w->QDetail->fieldByName(QStringLiteral("fUnitPrice"))->isNull(), false);
+        QCOMPARE(f->scalar(QStringLiteral("select sum(fMoney) from tselloutsub where fID = 1")),
+                 QStringLiteral("15.05"));
     }
 
     // Before printing COMPANY gets the trimmed company name and room when it is

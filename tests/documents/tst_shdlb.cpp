@@ -1,6 +1,7 @@
 // The note list: its filters and their match kinds, the state tree, the grids and
 // their footers, the hidden prices; and the read-only note view of the report windows.
 #include "app/MenuTable.h"
+#include "dbui/DataSetModel.h"
 #include "documents/LookupCustomerOut.h"
 #include "documents/NoteTest.h"
 #include "documents/PLCL.h"
@@ -191,6 +192,7 @@ private Q_SLOTS:
     }
 
     void footersFollowTheFilterAndTheSelectedNote() {
+        PriceRightFlag = QStringLiteral("A"); // the lines' amounts are held
         open();
         list->ToolButton6->click();
         QCOMPARE(list->DBGridEh1->footerText(QStringLiteral("FfreightMoney")), QStringLiteral("15.00"));
@@ -229,6 +231,18 @@ private Q_SLOTS:
         const QStringList notes = shownCaptions(list->DBGridEh1);
         QVERIFY(notes.contains(QStringLiteral("运费")));
         QVERIFY(notes.contains(QStringLiteral("总金额")));
+
+        // Hidden, the values are not even held: nothing reading the grid's cells (the
+        // accessibility interface, a copy) finds them.
+        list->ToolButton6->click();
+        QVERIFY(list->Qdetail->recordCount() > 0);
+        const db::DataSetModel* model = list->DBGridEh2->model();
+        for (const QString& field : {QStringLiteral("fUnitPrice"), QStringLiteral("fMoney")}) {
+            const QString text = model->data(model->index(0, list->DBGridEh2->columnOf(field))).toString();
+            QCOMPARE(!text.isEmpty(), shown);
+            QCOMPARE(list->Qdetail->fieldByName(field)->isNull(), !shown);
+        }
+        QCOMPARE(list->DBGridEh1->footerText(QStringLiteral("Fcurrentmoney")), QStringLiteral("285.50"));
     }
 
     void customerHintAndPicker() {

@@ -2,6 +2,8 @@
 
 #include "db/DataSet.h"
 
+#include <memory>
+
 namespace db {
 
 // A data set whose rows live in memory only: its columns are declared in code,
@@ -25,6 +27,12 @@ public:
     Field* addField(const QString& name, FieldKind kind, int size = 0);
     // Removes every row; the data set stays open with its columns.
     void emptyTable() { removeAllRows(); }
+
+    // An open copy of the columns of a data set (kinds, sizes and display settings)
+    // and of the rows it shows, or of its current row only, at the first row.
+    // The withheld columns hold nothing (see setWithheldFields).
+    static std::unique_ptr<MemDataSet> copyOf(const DataSet& source, const QStringList& withheld,
+                                              bool currentRowOnly = false);
 };
 
 } // namespace db
