@@ -13,11 +13,16 @@ namespace notestate {
 namespace {
 
 const char* const kDeleteLines = "delete from tselloutsub where fid = :fid";
+// A voided note (its void flag or its state says so) is never signed back.
 const char* const kUnscanned =
-    "select count(*) from tsellout where fpostingflag = 0 and rtrim(fNO) = :no collate nocase";
+    "select count(*) from tsellout where fpostingflag = 0 and rtrim(fNO) = :no collate nocase"
+    " and ifnull(fCancelFlag, 0) = 0 and rtrim(ifnull(Fstate, '')) <> '已作废'";
 const char* const kSignBackScanned =
     "update tsellout set Fstate = :state, fpostinguser = :user, fpostingdate = :date, fpostingflag = 1 "
-    "where rtrim(fNO) = :no collate nocase";
+    "where rtrim(fNO) = :no collate nocase and ifnull(fCancelFlag, 0) = 0 and rtrim(ifnull(Fstate, '')) <> "
+    "'已作废'";
+const char* const kVoided = "select count(*) from tsellout where rtrim(fNO) = :no collate nocase"
+                            " and (ifnull(fCancelFlag, 0) <> 0 or rtrim(ifnull(Fstate, '')) = '已作废')";
 
 QDateTime todayAtMidnight() {
     return QDateTime(sysclock::today(), QTime(0, 0));
@@ -149,17 +154,19 @@ void deleteWithLines(db::DataSet& notes) {
     }
 }
 
-bool signBackScanned(db::Connection& connection, const QString& number, const QString& operatorName,
-                     const QDate& date) {
+ScanResult signBackScanned(db::Connection& connection, const QString& number, const QString& operatorName,
+                           const QDate& date) {
     const QString no = number.trimmed();
     if (connection.scalar(QString::fromUtf8(kUnscanned), {{QStringLiteral("no"), no}}).toInt() == 0)
-        return false;
+        return connection.scalar(QString::fromUtf8(kVoided), {{QStringLiteral("no"), no}}).toInt() > 0
+                   ? ScanResult::Voided
+                   : ScanResult::Unknown;
     connection.execute(QString::fromUtf8(kSignBackScanned),
                        {{QStringLiteral("state"), SignedBack},
                         {QStringLiteral("user"), operatorName.trimmed()},
                         {QStringLiteral("date"), QDateTime(date, QTime(0, 0))},
                         {QStringLiteral("no"), no}});
-    return true;
+    return ScanResult::SignedBack;
 }
 
 } // namespace notestate

@@ -64,10 +64,12 @@ void setBatchState(db::DataSet& notes, const QString& state);
 // error is thrown.
 void deleteWithLines(db::DataSet& notes);
 
-// Sign-back by scanning: when a note of that number (trimmed) has not been signed
-// back by scanning, every note of the number becomes "已签回" with the operator's
-// name and the sign-back date, and true is returned; otherwise nothing changes.
-bool signBackScanned(db::Connection& connection, const QString& number, const QString& operatorName,
-                     const QDate& date);
+// Sign-back by scanning: when a note of that number (trimmed) that is not voided has
+// not been signed back by scanning, every such note of the number becomes "已签回"
+// with the operator's name and the sign-back date. Otherwise nothing changes, and
+// the result tells a voided note from a number without a note to sign back.
+enum class ScanResult { SignedBack, Voided, Unknown };
+ScanResult signBackScanned(db::Connection& connection, const QString& number, const QString& operatorName,
+                           const QDate& date);
 
 } // namespace notestate

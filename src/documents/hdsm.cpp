@@ -90,8 +90,12 @@ void Tfrm_hdsm::FormShow() {
 void Tfrm_hdsm::Memo1KeyPress() {
     const QString number = Memo1->text().trimmed();
     const QDate day = DateTimePicker1->date();
-    if (!notestate::signBackScanned(*Qlist->connection(), number, CurrentOperatorName, day)) {
-        dialogs::message(QStringLiteral("单号不对或已签回!"), this);
+    const notestate::ScanResult result =
+        notestate::signBackScanned(*Qlist->connection(), number, CurrentOperatorName, day);
+    if (result != notestate::ScanResult::SignedBack) {
+        dialogs::message(result == notestate::ScanResult::Voided ? QStringLiteral("单据已作废")
+                                                                 : QStringLiteral("单号不对或已签回!"),
+                         this);
         Memo1->clear();
         return;
     }

@@ -506,6 +506,42 @@ private Q_SLOTS:
 
     // --- Scanning -------------------------------------------------------------------------
 
+    // A voided note is never signed back by scanning: by its flag or by its state.
+    void scanningLeavesVoidedNotes_data() {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<int>("fid");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("voided") << QString() << 203 << "XS2024040003"
+                                << "已作废";
+        QTest::newRow("void flag only")
+            << "update tsellout set fCancelFlag = 1 where fID = 201" << 201 << " XS2024040001"
+            << "已打印";
+        QTest::newRow("voided state only")
+            << "update tsellout set Fstate = '已作废', fCancelFlag = 0 where fID = 204" << 204
+            << "XS2024040004"
+            << "已作废";
+    }
+    void scanningLeavesVoidedNotes() {
+        QFETCH(QString, setUp);
+        QFETCH(int, fid);
+        QFETCH(QString, number);
+        QFETCH(QString, state);
+        if (!setUp.isEmpty()) run(setUp);
+        QPointer<Tfrm_hdsm> s =
+            qobject_cast<Tfrm_hdsm*>(menuItemByCaption(QStringLiteral("回单扫描"))->window.create(nullptr));
+        s->show();
+        s->Memo1->setText(number);
+        QTest::keyClick(s->Memo1, Qt::Key_Return);
+        QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("单据已作废")});
+        QVERIFY(s->Memo1->text().isEmpty());
+        QCOMPARE(stored(fid, "Fstate").toString(), state);
+        QCOMPARE(stored(fid, "fpostingflag").toInt(), 0);
+        QVERIFY(stored(fid, "fpostinguser").isNull());
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from tsellout where fpostingflag = 1")), 0);
+        delete s;
+    }
+
     void scanning() {
         const MenuItemDef* item = menuItemByCaption(QStringLiteral("回单扫描"));
         QVERIFY(item && item->window);
