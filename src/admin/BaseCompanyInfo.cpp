@@ -142,6 +142,7 @@ QLineEdit* TfrmBaseCompanyInfo::edit(const QString& column) const {
 void TfrmBaseCompanyInfo::RefreshControls() {
     editor->refresh();
     db::DataSet* row = editor->row();
+    if (!editor->isEditing()) logoRemoved_ = false;
     showLogo(row->isActive() && !row->isEmpty() ? row->fieldByName(QStringLiteral("fLogo"))->asBytes()
                                                 : QByteArray());
 }
@@ -165,20 +166,23 @@ void TfrmBaseCompanyInfo::btnEditClick() {
 }
 
 void TfrmBaseCompanyInfo::btnSaveClick() {
+    // Posting refreshes the window, which forgets the removal.
+    const bool removed = logoRemoved_;
     editor->Save();
     btnSelectLogo->setEnabled(false);
     btnDeleteLogo->setEnabled(false);
-    writeLogoFile();
+    writeLogoFile(removed);
 }
 
-void TfrmBaseCompanyInfo::writeLogoFile() {
+void TfrmBaseCompanyInfo::writeLogoFile(bool removed) {
     // Printed notes take the logo from this file: it follows the stored logo, and
-    // goes when the logo does, so no note prints a logo the firm removed.
+    // goes when the operator removed the logo here, so no note prints a logo the
+    // firm removed. A file put there by hand stays while no logo is stored.
     const QString path = AppDir + QString::fromUtf8(LogoFileName);
     QString error;
     if (!shownLogo_.isEmpty()) {
         if (!writeFile(path, shownLogo_, error)) dialogs::error(error, this);
-    } else if (QFile::exists(path)) {
+    } else if (removed && QFile::exists(path)) {
         QFile f(path);
         if (!f.remove()) dialogs::error(f.errorString(), this);
     }
@@ -211,6 +215,7 @@ void TfrmBaseCompanyInfo::btnSelectLogoClick() {
     editor->Edit();
     showLogo(bytes);
     editor->row()->fieldByName(QStringLiteral("fLogo"))->setValue(bytes);
+    logoRemoved_ = false;
 }
 
 void TfrmBaseCompanyInfo::btnDeleteLogoClick() {
@@ -218,6 +223,7 @@ void TfrmBaseCompanyInfo::btnDeleteLogoClick() {
     editor->Edit();
     showLogo({});
     editor->row()->fieldByName(QStringLiteral("fLogo"))->clear();
+    logoRemoved_ = true;
 }
 
 void TfrmBaseCompanyInfo::btnSaveLogoAsClick() {

@@ -11,7 +11,7 @@ class QPushButton;
 
 // "企业资料管理": the firm's names, addresses, numbers, the note-number prefix and
 // the logo in the company row. Saving also writes the logo file that printed notes
-// show, or removes it when the row holds no logo.
+// show, or removes it when the operator removed the logo.
 class TfrmBaseCompanyInfo : public TfrmBase {
     Q_OBJECT
 public:
@@ -45,8 +45,9 @@ protected:
 
 private:
     void showLogo(const QByteArray& bytes);
-    void writeLogoFile();
-    QByteArray shownLogo_; // the JPEG bytes of the picture shown, empty when none
+    void writeLogoFile(bool removed);
+    QByteArray shownLogo_;     // the JPEG bytes of the picture shown, empty when none
+    bool logoRemoved_ = false; // "删除图标" in this edit of the row
 };
 
 extern TfrmBaseCompanyInfo* frmBaseCompanyInfo;

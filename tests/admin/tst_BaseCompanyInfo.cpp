@@ -81,42 +81,72 @@ private Q_SLOTS:
         QVERIFY(name->isReadOnly() && !w->btnSelectLogo->isEnabled());
     }
 
-    // The logo file follows the stored logo, and goes when the row holds none.
+    // The logo file follows the stored logo, and goes only when the operator removed
+    // the logo in the window: a save that never touched the picture leaves it.
     void savingWritesOrRemovesTheLogoFile_data() {
         QTest::addColumn<bool>("stored");
         QTest::addColumn<QString>("action");
-        QTest::addColumn<bool>("fileAfter");
-        QTest::newRow("no logo") << false << "" << false;
-        QTest::newRow("logo chosen") << false << "choose" << true;
-        QTest::newRow("logo kept") << true << "" << true;
-        QTest::newRow("logo removed") << true << "remove" << false;
+        QTest::addColumn<QString>("fileAfter"); // "earlier", "logo" or "" for none
+        QTest::newRow("no logo, picture untouched") << false << ""
+                                                    << "earlier";
+        QTest::newRow("no logo, removed") << false << "remove"
+                                          << "";
+        QTest::newRow("logo chosen") << false << "choose"
+                                     << "logo";
+        QTest::newRow("logo kept") << true << ""
+                                   << "logo";
+        QTest::newRow("logo removed") << true << "remove"
+                                      << "";
+        QTest::newRow("removed, then chosen") << true << "remove choose"
+                                              << "logo";
     }
     void savingWritesOrRemovesTheLogoFile() {
         QFETCH(bool, stored);
         QFETCH(QString, action);
-        QFETCH(bool, fileAfter);
+        QFETCH(QString, fileAfter);
         if (stored) storeLogo();
+        const QByteArray earlier("an earlier logo");
+        QFile old(logoFile());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(earlier);
+        old.close();
+        open();
+        QCOMPARE(showsPicture(), stored);
+        w->editor->btnEdit->click();
+        if (action.contains(QLatin1String("remove"))) {
+            dialogs::testing::queueAnswer(dialogs::Button::Ok);
+            w->btnDeleteLogo->click();
+            QVERIFY(!showsPicture());
+        }
+        if (action.contains(QLatin1String("choose"))) {
+            dialogs::testing::queueFileName(kLogo);
+            w->btnSelectLogo->click();
+            QVERIFY(showsPicture());
+        }
+        w->editor->btnSave->click();
+        const bool logo = fileAfter == QLatin1String("logo");
+        QCOMPARE(QFile::exists(logoFile()), !fileAfter.isEmpty());
+        if (!fileAfter.isEmpty()) QCOMPARE(bytesOf(logoFile()), logo ? bytesOf(kLogo) : earlier);
+        QCOMPARE(storedLogo(), logo ? bytesOf(kLogo) : QByteArray());
+        QCOMPARE(w->btnSaveLogoAs->isEnabled(), logo);
+    }
+
+    // A removal that was cancelled does not carry over to the next save.
+    void aCancelledRemovalLeavesTheFileAtTheNextSave() {
         QFile old(logoFile());
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("an earlier logo");
         old.close();
         open();
-        QCOMPARE(showsPicture(), stored);
         w->editor->btnEdit->click();
-        if (action == QLatin1String("choose")) {
-            dialogs::testing::queueFileName(kLogo);
-            w->btnSelectLogo->click();
-            QVERIFY(showsPicture());
-        } else if (action == QLatin1String("remove")) {
-            dialogs::testing::queueAnswer(dialogs::Button::Ok);
-            w->btnDeleteLogo->click();
-            QVERIFY(!showsPicture());
-        }
+        dialogs::testing::queueAnswer(dialogs::Button::Ok);
+        w->btnDeleteLogo->click();
+        dialogs::testing::queueAnswer(dialogs::Button::Ok);
+        w->editor->btnCancel->click();
+        QVERIFY(!w->editor->isEditing());
+        w->editor->btnEdit->click();
         w->editor->btnSave->click();
-        QCOMPARE(QFile::exists(logoFile()), fileAfter);
-        if (fileAfter) QCOMPARE(bytesOf(logoFile()), bytesOf(kLogo));
-        QCOMPARE(storedLogo(), fileAfter ? bytesOf(kLogo) : QByteArray());
-        QCOMPARE(w->btnSaveLogoAs->isEnabled(), fileAfter);
+        QCOMPARE(bytesOf(logoFile()), QByteArray("an earlier logo"));
     }
 
     void anUnreadablePictureLeavesTheLogo_data() {
