@@ -421,12 +421,33 @@ void Tfrmmain::addChildWindow(QWidget* window) {
     childWindows_.append(window);
 }
 
+bool Tfrmmain::CloseAllWindows(QWidget* except) {
+    // Child windows first, then every window of its own: dialogs, documents, lists.
+    QList<QPointer<QWidget>> windows;
+    for (QMdiSubWindow* frame : ChildArea->subWindowList())
+        if (frame->widget()) windows << frame->widget();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w != this && (type == Qt::Window || type == Qt::Dialog)) windows << w;
+    }
+    for (const QPointer<QWidget>& w : std::as_const(windows)) {
+        if (!w || w == except || !w->isVisible() || windowFrame(w)->isMinimized()) continue;
+        if (except && except->isAncestorOf(w)) continue;
+        if (w->close() || !w) continue;
+        // A child window's close minimises it; anything else still shown was kept open.
+        if (w->isVisible() && !windowFrame(w)->isMinimized()) return false;
+    }
+    return true;
+}
+
 void Tfrmmain::N10Click() {
     if (!dialogs::warningOkCancel(QString::fromUtf8(kRestoreQuestion), this)) return;
     openWindow(*menuItemByName(QStringLiteral("N10")));
 }
 
 void Tfrmmain::N17Click() {
+    // An open window acts with the rights of the operator who opened it.
+    if (!CloseAllWindows()) return;
     TEnter_F login;
     login.exec();
 }

@@ -46,6 +46,12 @@ public:
     // Windows that closing the frame closes first, besides its child windows.
     void addChildWindow(QWidget* window);
 
+    // Closes every open window of the program but the main window and `except`,
+    // each through its own close handler and question, before the operator or the
+    // data behind them changes. False as soon as one stays open; the windows closed
+    // until then stay closed.
+    bool CloseAllWindows(QWidget* except = nullptr);
+
     // Address bar and navigation page.
     void LoadNavigationPage();
     void WebBrowser1BeforeNavigate2(const QString& url, bool& cancel);

@@ -1,12 +1,17 @@
 #include "common/ProgramFixture.h"
 
 #include "admin/About.h"
+#include "admin/BaseCompanyInfo.h"
+#include "admin/CompanyRow.h"
 #include "admin/Enter_Form.h"
 #include "app/Globals.h"
 #include "app/MenuTable.h"
 #include "app/Shell.h"
 #include "app/WebBrowser.h"
+#include "grid/DBGrid.h"
 #include "app/main.h"
+#include "masterdata/BaseCustomer.h"
+#include "security/Password.h"
 #include "ui/Dialogs.h"
 
 #include <QAction>
@@ -421,6 +426,55 @@ private Q_SLOTS:
         QVERIFY(programEnded());
         QCOMPARE(fx->count("select count(*) from tsyslog"), 0);
         QVERIFY(dialogs::testing::shown().isEmpty());
+    }
+
+    // Windows opened by the previous operator hold his rights: a change of operator
+    // closes them first, each with its own question, and one kept open cancels it.
+    void changingOperatorClosesTheOpenWindowsFirst_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("kept open") << int(dialogs::Button::Cancel) << false;
+        QTest::newRow("closed without saving") << int(dialogs::Button::No) << true;
+    }
+    void changingOperatorClosesTheOpenWindowsFirst() {
+        QFETCH(int, answer);
+        QFETCH(bool, changed);
+        fx->db().execute(QStringLiteral("insert into tuser (fCode, fName, fPWD, fFlag, FLOCK)"
+                                        " values ('002', '录入员', :pwd, 0, 0)"),
+                         {{"pwd", security::hashPassword(QString())}});
+        fx->setGrants(QStringLiteral("002"), {QStringLiteral("送货单")});
+        makeWindow();
+        w->menuAction(QStringLiteral("企业信息"))->trigger();
+        QVERIFY(frmBaseCompanyInfo && frmBaseCompanyInfo->isVisible());
+        frmBaseCompanyInfo->editor->btnEdit->click();
+        w->menuAction(QStringLiteral("客户资料"))->trigger();
+        w->menuAction(QStringLiteral("关于本系统"))->trigger();
+        QVERIFY(Tfrmmain::ExistForm(QStringLiteral("frmBaseCustomer")) && AboutBox->isVisible());
+
+        bool loginShown = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* login = qobject_cast<TEnter_F*>(QApplication::activeModalWidget());
+            if (!login) return;
+            loginShown = true;
+            login->RzEdit2->setEditText(QStringLiteral("002"));
+            login->RzBitBtn1->click();
+        });
+        dialogs::testing::queueAnswer(dialogs::Button(answer));
+        w->menuAction(QStringLiteral("更换操作员"))->trigger();
+        QCOMPARE(dialogs::testing::texts().value(0), QStringLiteral("是否保存当前的修改？"));
+        QCOMPARE(loginShown, changed);
+        QCOMPARE(CurrentOperatorCode, changed ? QStringLiteral("002") : QStringLiteral("001"));
+        QCOMPARE(Tfrmmain::ExistForm(QStringLiteral("frmBaseCompanyInfo")), !changed);
+        if (changed) {
+            QVERIFY(!Tfrmmain::ExistForm(QStringLiteral("frmBaseCustomer")));
+            QVERIFY(!AboutBox || !AboutBox->isVisible());
+            QCOMPARE(visibleItems(), QStringList{QStringLiteral("送货单")});
+        } else {
+            QVERIFY(frmBaseCompanyInfo->editor->isEditing());
+            QCOMPARE(visibleItems(), itemCaptions());
+        }
+        delete frmBaseCompanyInfo;
+        delete frmBaseCustomer;
     }
 
     void statusBarShowsClockAndContactLine() {
