@@ -5,13 +5,15 @@
 #include "data/DataModule.h"
 #include "data/mainmodule.h"
 #include "db/Backup.h"
+#include "db/DataSet.h"
+#include "mkdb/Schema.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QPointer>
 #include <QWidget>
 
 namespace datafile {
@@ -32,42 +34,68 @@ QList<db::Connection*> connections() {
     return all;
 }
 
-// Copies the file in blocks into a temporary file beside the target, then renames it
-// over the target.
-bool copyOver(const QString& from, const QString& to, QString& reason, const Progress& progress) {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        reason = source.errorString();
-        return false;
+const char* const kSafetyCopySuffix = "_还原前";
+
+// A name in the backup folder that no earlier file has: the backup's name with a
+// suffix, numbered when the same minute saw another restore.
+QString safetyCopyPath() {
+    const QDir folder(defaultBackupFolder());
+    const QString base =
+        QFileInfo(backupFileName(sysclock::now())).completeBaseName() + QString::fromUtf8(kSafetyCopySuffix);
+    QString path = folder.filePath(base + QStringLiteral(".bak"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder.filePath(base + QStringLiteral("(%1).bak").arg(n));
+    return path;
+}
+
+// Why the file cannot be restored over the database; empty when it can.
+QString refusal(const QString& backupFile, const QString& database) {
+    try {
+        db::checkDatabaseFile(backupFile, DM->ADOCon->password());
+    } catch (const db::Error& e) {
+        return e.message();
     }
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly)) {
-        reason = target.errorString();
-        return false;
+    if (QFileInfo(backupFile).canonicalFilePath() == QFileInfo(database).canonicalFilePath())
+        return QStringLiteral("所选文件就是当前正在使用的数据库文件。");
+    try {
+        db::Connection probe;
+        probe.open(backupFile, DM->ADOCon->password());
+        const QStringList missing = schema::missingParts(probe);
+        if (missing.isEmpty()) return {};
+        // The first few say enough.
+        constexpr int kShown = 8;
+        QStringList shown = missing.mid(0, kShown);
+        if (missing.size() > kShown) shown << QStringLiteral("……（共 %1 处）").arg(missing.size());
+        return QStringLiteral("该文件不是本系统的数据库：\n") + shown.join(QLatin1Char('\n'));
+    } catch (const db::Error& e) {
+        return e.message();
     }
-    const qint64 total = source.size();
-    qint64 done = 0;
-    if (progress) progress(0, total);
-    QByteArray block;
-    while (!(block = source.read(64 * 1024)).isEmpty()) {
-        if (target.write(block) != block.size()) {
-            reason = target.errorString();
-            target.cancelWriting();
-            return false;
+}
+
+// Reads every data set open on the two connections again, so that no window, shown
+// or hidden, keeps rows of the data that was replaced. Pending edits of the old data
+// are dropped; a set that cannot be read again is closed.
+void rereadDataSets() {
+    const QList<db::Connection*> conns = connections();
+    QList<QObject*> roots;
+    if (DM) roots << DM;
+    if (dmClient) roots << dmClient;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        roots << w;
+    QList<QPointer<db::DataSet>> sets;
+    for (QObject* root : std::as_const(roots))
+        for (db::DataSet* ds : root->findChildren<db::DataSet*>())
+            if (ds->isActive() && conns.contains(ds->connection())) sets << ds;
+    for (const QPointer<db::DataSet>& ds : std::as_const(sets)) {
+        if (!ds || !ds->isActive()) continue;
+        try {
+            if (ds->cachedUpdates()) ds->cancelUpdates();
+            if (ds->isEditing()) ds->cancel();
+            ds->requery();
+        } catch (const std::exception&) {
+            if (ds) ds->close();
         }
-        done += block.size();
-        if (progress) progress(done, total);
     }
-    if (source.error() != QFileDevice::NoError) {
-        reason = source.errorString();
-        target.cancelWriting();
-        return false;
-    }
-    if (!target.commit()) {
-        reason = target.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -132,23 +160,46 @@ void reopenConnections() {
         if (!c->isOpen()) openDatabase(*c);
 }
 
-RestoreOutcome restoreFrom(const QString& backupFile, QString& reason, QString& reopenError,
-                           const Progress& progress) {
+RestoreResult restoreFrom(const QString& backupFile, const std::function<bool()>& mayProceed,
+                          const Progress& progress) {
+    RestoreResult result;
     const QString database = databasePath();
-    try {
-        db::checkDatabaseFile(backupFile, DM->ADOCon->password());
-    } catch (const db::Error& e) {
-        reason = e.message();
-        return RestoreOutcome::Refused;
+    result.reason = refusal(backupFile, database);
+    if (!result.reason.isEmpty()) {
+        result.outcome = RestoreOutcome::Refused;
+        return result;
     }
-    closeConnections();
-    const bool copied = copyOver(backupFile, database, reason, progress);
-    try {
-        reopenConnections();
-    } catch (const db::Error& e) {
-        reopenError = e.message();
+    if (mayProceed && !mayProceed()) {
+        result.outcome = RestoreOutcome::Cancelled;
+        return result;
     }
-    return copied ? RestoreOutcome::Done : RestoreOutcome::CopyFailed;
+    // A wrong choice can be undone from this copy. The folder is made for it: the
+    // copy matters more than the folder's absence.
+    result.safetyCopy = safetyCopyPath();
+    try {
+        QDir().mkpath(defaultBackupFolder());
+        db::backupDatabase(*DM->ADOCon, result.safetyCopy);
+    } catch (const db::Error& e) {
+        result.reason = QStringLiteral("无法保存还原前的数据 %1：%2")
+                            .arg(QDir::toNativeSeparators(result.safetyCopy), e.message());
+        result.safetyCopy.clear();
+        result.outcome = db::isBusyError(e) ? RestoreOutcome::Busy : RestoreOutcome::Failed;
+        return result;
+    }
+    try {
+        db::restoreDatabase(*DM->ADOCon, backupFile, [&](int done, int total) {
+            if (progress) progress(done, total);
+        });
+    } catch (const db::Error& e) {
+        result.reason = e.message();
+        result.outcome = db::isBusyError(e) ? RestoreOutcome::Busy : RestoreOutcome::Failed;
+        return result;
+    }
+    for (db::Connection* c : connections())
+        c->forgetSchema();
+    rereadDataSets();
+    result.outcome = RestoreOutcome::Done;
+    return result;
 }
 
 void repairDatabase(QWidget* parent) {

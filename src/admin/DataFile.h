@@ -37,15 +37,22 @@ void closeConnections();
 // Opens both connections again, as start-up does. Throws db::Error.
 void reopenConnections();
 
-enum class RestoreOutcome { Done, Refused, CopyFailed };
-// Replaces the database file by the chosen backup. The file must open with the
-// installation's key and pass the integrity check; otherwise it is refused and
-// nothing changes. Else both connections are closed, the backup is copied beside the
-// database file and renamed over it, and the connections are opened again; reason
-// tells why a file was refused or a copy failed, reopenError why a connection could
-// not be opened again.
-RestoreOutcome restoreFrom(const QString& backupFile, QString& reason, QString& reopenError,
-                           const Progress& progress = {});
+enum class RestoreOutcome { Done, Refused, Cancelled, Busy, Failed };
+struct RestoreResult {
+    RestoreOutcome outcome = RestoreOutcome::Failed;
+    QString reason;     // why the file was refused or the restore failed
+    QString safetyCopy; // the copy of the data as it was before the restore
+};
+// Replaces the data of the database by that of the chosen backup. The file must
+// open with the installation's key, pass the integrity check, hold the program's
+// schema and not be the database itself; otherwise it is refused. Then
+// mayProceed (the windows close) may cancel; then the data is copied into the
+// backup folder, and the backup is copied into the database file through the
+// engine, so every connection to it, also of other running copies, reads the
+// restored data. Every data set open on the two connections is read again. Unless
+// the outcome is Done, the database file is as it was.
+RestoreResult restoreFrom(const QString& backupFile, const std::function<bool()>& mayProceed = {},
+                          const Progress& progress = {});
 
 // "数据库压缩与修复" after its question: a backup into the default folder, the
 // integrity check, then the compaction; each step reports and stops on failure.

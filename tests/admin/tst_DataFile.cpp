@@ -1,6 +1,8 @@
 // Backup, restore and "数据库压缩与修复" of the database file.
 #include "common/ProgramFixture.h"
 
+#include "admin/BaseCompanyInfo.h"
+#include "admin/CompanyRow.h"
 #include "admin/DataBak.h"
 #include "admin/DataBak2.h"
 #include "admin/DataFile.h"
@@ -9,8 +11,10 @@
 #include "db/DataSet.h"
 #include "ui/Dialogs.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -183,22 +187,60 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
         const QString notADatabase = QStringLiteral("该文件不是数据库文件，或其密码与当前数据库的不同。");
+        const QString notOurs = QStringLiteral("该文件不是本系统的数据库");
         QTest::newRow("not a database") << "text" << notADatabase;
         QTest::newRow("another key") << "other key" << notADatabase;
         QTest::newRow("no key") << "plain" << notADatabase;
         QTest::newRow("missing") << "missing" << QStringLiteral("找不到文件");
+        QTest::newRow("empty file") << "empty" << notOurs + QStringLiteral("：\n缺少数据表 ");
+        QTest::newRow("another program's database")
+            << "foreign" << notOurs + QStringLiteral("：\n缺少数据表 ");
+        QTest::newRow("a table missing") << "drop table tArea" << QStringLiteral("缺少数据表 tArea");
+        QTest::newRow("a view missing") << "drop view vCustomer" << QStringLiteral("缺少视图 vCustomer");
+        QTest::newRow("a column missing")
+            << "drop table tseller; create table tseller (fID integer primary key, fcode text, fname text)"
+            << QStringLiteral("数据表 tseller 缺少字段 fnotes");
+        QTest::newRow("a bill counter missing")
+            << "delete from tbilltype where fID = 16"
+            << QStringLiteral("数据表 tbilltype 缺少必需的记录（fID = 16）");
+        QTest::newRow("a list missing")
+            << "delete from trefcode where domain_no = '颜色'"
+            << QStringLiteral("数据表 trefcode 缺少必需的记录（domain_no = 颜色）");
+        QTest::newRow("no company row")
+            << "delete from tCompanyInfo" << QStringLiteral("数据表 tCompanyInfo 中没有记录");
+        QTest::newRow("no operator") << "delete from tuser" << QStringLiteral("数据表 tuser 中没有记录");
+        QTest::newRow("the database itself")
+            << "itself" << QStringLiteral("所选文件就是当前正在使用的数据库文件");
     }
     void restoreRefusesAFileThatIsNotABackupOfThisInstallation() {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
         QTemporaryDir elsewhere;
         QString chosen = elsewhere.filePath(QStringLiteral("Delivery.pmc"));
-        if (kind == QLatin1String("text"))
+        if (kind == QLatin1String("text")) {
             writeBytes(chosen, "not a database at all");
-        else if (kind == QLatin1String("other key"))
+        } else if (kind == QLatin1String("empty")) {
+            writeBytes(chosen, QByteArray());
+        } else if (kind == QLatin1String("other key")) {
             createTestDb(elsewhere.path(), false, QStringLiteral("k2"));
-        else if (kind == QLatin1String("plain"))
+        } else if (kind == QLatin1String("plain")) {
             createTestDb(elsewhere.path(), false);
+        } else if (kind == QLatin1String("foreign")) {
+            writeBytes(chosen, QByteArray());
+            db::Connection c;
+            c.open(chosen, QString::fromLatin1(kKey));
+            c.execute(QStringLiteral("create table notes (id integer primary key, body text)"));
+            c.execute(QStringLiteral("insert into notes (body) values ('x')"));
+        } else if (kind == QLatin1String("itself")) {
+            chosen = database();
+        } else if (kind != QLatin1String("missing")) {
+            // A backup of this installation with one part of the schema taken away.
+            createTestDb(elsewhere.path(), false, QString::fromLatin1(kKey));
+            db::Connection c;
+            c.open(chosen, QString::fromLatin1(kKey));
+            for (const QString& statement : kind.split(QLatin1Char(';')))
+                c.execute(statement);
+        }
         const QByteArray before = bytesOf(database());
         db::DataSet* open = DM->Qdepartment;
         open->open();
@@ -218,19 +260,30 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(database()), before);
         QVERIFY(open->isActive());
         QCOMPARE(salesmen(), 0);
+        QVERIFY(QDir(backupDir).isEmpty()); // nothing was replaced, so nothing kept
     }
 
-    void restoreReplacesTheDatabaseAndReopensBothConnections() {
+    // The backup is copied into the open file: connections to it, also of another
+    // running copy, read the restored data and write into it, and every open data
+    // set shows it. The data before the restore is kept in the backup folder.
+    void restoreReplacesTheDataUnderEveryConnection() {
         const datafile::BackupResult backup = datafile::backupInto(backupDir, nullptr);
         QCOMPARE(int(backup.outcome), int(datafile::Outcome::Done));
         fx->db().execute(QString::fromUtf8(kAddSalesman));
+        const QStringList beforeRestore = dump(fx->db());
         DM->Qdepartment->open();
-        // A data set of some window on the other connection.
+        DM->QCompanyInfo->edit();
+        DM->QCompanyInfo->fieldByName(QStringLiteral("fCompanyName"))->setValue(QStringLiteral("改到一半"));
+        // A data set of some hidden window on the other connection.
         QWidget window;
         auto* clientSet = new db::DataSet(dmClient->adocnClient, &window);
         clientSet->setSql(QStringLiteral("select * from tseller"));
         clientSet->open();
         QCOMPARE(clientSet->recordCount(), 1);
+        // Another running copy of the program.
+        db::Connection other;
+        other.open(database(), QString::fromLatin1(kKey));
+        QCOMPARE(other.scalar(QStringLiteral("select count(*) from tseller")).toInt(), 1);
 
         fx->mainWindow().runMenuItem(*menuItemByCaption(QStringLiteral("恢复数据库")));
         QVERIFY(Form_DataBak2 && Form_DataBak2->isVisible());
@@ -238,16 +291,95 @@ private Q_SLOTS:
         dialogs::testing::clear();
         dialogs::testing::queueAnswer(dialogs::Button::Yes);
         Form_DataBak2->btnStart->click();
+        const QString safetyCopy = backupDir + QStringLiteral("/DataBak_201135_1407_还原前.bak");
         QCOMPARE(dialogs::testing::texts(),
                  (QStringList{QStringLiteral("确定要还原上次备份的内容吗？你的操作不可恢复！"),
-                              QStringLiteral("数据还原成功")}));
+                              QStringLiteral("数据还原成功\n还原前的数据已备份到：") +
+                                  QDir::toNativeSeparators(safetyCopy)}));
         QVERIFY(!Form_DataBak2->isVisible());
-        QVERIFY(!DM->Qdepartment->isActive() && !clientSet->isActive());
         QVERIFY(DM->ADOCon->isOpen() && dmClient->adocnClient->isOpen());
         QCOMPARE(salesmen(), 0);
         QCOMPARE(dmClient->adocnClient->scalar(QStringLiteral("select count(*) from tseller")).toInt(), 0);
+        QVERIFY(DM->Qdepartment->isActive() && DM->Qdepartment->isEmpty());
+        QVERIFY(clientSet->isActive() && clientSet->isEmpty());
+        QVERIFY(DM->QCompanyInfo->isActive() && !DM->QCompanyInfo->isEditing());
+        QCOMPARE(DM->QCompanyInfo->fieldByName(QStringLiteral("fCompanyName"))->asString(),
+                 QStringLiteral("我的公司"));
+        QCOMPARE(other.scalar(QStringLiteral("select count(*) from tseller")).toInt(), 0);
+        other.execute(QString::fromUtf8(kAddSalesman));
+        QCOMPARE(salesmen(), 1);
         // The restored file keeps the installation's key.
         QVERIFY_THROWS_EXCEPTION(db::Error, db::checkDatabaseFile(database(), QString()));
+        db::Connection kept;
+        kept.open(safetyCopy, QString::fromLatin1(kKey));
+        QCOMPARE(dump(kept), beforeRestore);
+    }
+
+    // The restore closes this copy's windows first, each with its own question;
+    // one that stays open cancels the restore.
+    void restoreClosesTheOpenWindowsFirst_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("kept open") << int(dialogs::Button::Cancel) << false;
+        QTest::newRow("closed without saving") << int(dialogs::Button::No) << true;
+    }
+    void restoreClosesTheOpenWindowsFirst() {
+        QFETCH(int, answer);
+        QFETCH(bool, restored);
+        const datafile::BackupResult backup = datafile::backupInto(backupDir, nullptr);
+        fx->db().execute(QString::fromUtf8(kAddSalesman));
+        const QByteArray before = bytesOf(database());
+        Tfrmmain& main = fx->mainWindow();
+        main.runMenuItem(*menuItemByCaption(QStringLiteral("企业信息")));
+        QVERIFY(frmBaseCompanyInfo && frmBaseCompanyInfo->isVisible());
+        frmBaseCompanyInfo->editor->btnEdit->click();
+        main.runMenuItem(*menuItemByCaption(QStringLiteral("业务员资料")));
+        QVERIFY(Tfrmmain::ExistForm(QStringLiteral("bmszform")));
+
+        main.runMenuItem(*menuItemByCaption(QStringLiteral("恢复数据库")));
+        Form_DataBak2->Edit1->setText(backup.path);
+        dialogs::testing::clear();
+        dialogs::testing::queueAnswer(dialogs::Button::Yes);
+        dialogs::testing::queueAnswer(dialogs::Button(answer));
+        Form_DataBak2->btnStart->click();
+        const QStringList texts = dialogs::testing::texts();
+        QCOMPARE(texts.value(1), QStringLiteral("是否保存当前的修改？"));
+        QCOMPARE(texts.size(), 3);
+        QCOMPARE(Tfrmmain::ExistForm(QStringLiteral("frmBaseCompanyInfo")), !restored);
+        QCOMPARE(Form_DataBak2->isVisible(), !restored);
+        if (restored) {
+            QVERIFY(texts.last().startsWith(QStringLiteral("数据还原成功")));
+            QVERIFY(!Tfrmmain::ExistForm(QStringLiteral("bmszform")));
+            QCOMPARE(salesmen(), 0);
+        } else {
+            QCOMPARE(texts.last(), QStringLiteral("还原已取消，当前数据库未作改动。"));
+            QCOMPARE(bytesOf(database()), before);
+            QVERIFY(frmBaseCompanyInfo->editor->isEditing());
+        }
+        delete frmBaseCompanyInfo;
+    }
+
+    // Another copy in the middle of a write keeps the file: the restore waits for
+    // it, then gives up and says so, and the file stays as it was.
+    void restoreLeavesAFileInUseAsItWas() {
+        const datafile::BackupResult backup = datafile::backupInto(backupDir, nullptr);
+        db::Connection other;
+        other.open(database(), QString::fromLatin1(kKey));
+        other.beginTrans();
+        other.execute(QString::fromUtf8(kAddSalesman));
+        DM->ADOCon->setBusyTimeout(0);
+        const QByteArray before = bytesOf(database());
+        fx->mainWindow().runMenuItem(*menuItemByCaption(QStringLiteral("恢复数据库")));
+        Form_DataBak2->Edit1->setText(backup.path);
+        dialogs::testing::clear();
+        dialogs::testing::queueAnswer(dialogs::Button::Yes);
+        Form_DataBak2->btnStart->click();
+        QVERIFY2(
+            dialogs::testing::lastText().startsWith(QStringLiteral("数据库正被其他程序使用，无法还原！")),
+            qPrintable(dialogs::testing::lastText()));
+        QCOMPARE(bytesOf(database()), before);
+        other.commitTrans();
+        QCOMPARE(salesmen(), 1);
     }
 
     void restoreAnsweredNoTouchesNothing() {

@@ -6,6 +6,7 @@
 #include "security/Password.h"
 
 #include <QFile>
+#include <QHash>
 #include <iostream>
 #include <sqlite3.h>
 #include <string>
@@ -215,7 +216,109 @@ void writeFile(const QString& fileName, const QString& password, bool demo) {
     c.close();
 }
 
+// How a file that has lived still shows an expected row: a row with the same values
+// in these columns (compared trimmed and without case). A table whose expected rows
+// are not listed here needs at least one row, since they may all be edited.
+struct ExpectedRowKey {
+    const char* table;
+    std::initializer_list<const char*> columns;
+};
+const ExpectedRowKey kExpectedRowKeys[] = {
+    {"tbilltype", {"fID"}},
+    {"trefcode", {"domain_no"}},
+    {"TMENUOBJECT", {"OBJECTCAPTION"}},
+    {"tStorage", {"fId"}},
+};
+
+QString quotedName(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString keyText(const QStringList& columns, const QVariantList& values) {
+    QStringList parts;
+    for (int i = 0; i < columns.size(); ++i)
+        parts << columns.at(i) + QStringLiteral(" = ") + values.value(i).toString().trimmed();
+    return parts.join(QStringLiteral(", "));
+}
+
+void missingRows(db::Connection& reference, db::Connection& c, const QString& table, QStringList& missing) {
+    const QString from = quotedName(table);
+    QStringList columns;
+    for (const ExpectedRowKey& k : kExpectedRowKeys)
+        if (table.compare(QString::fromUtf8(k.table), Qt::CaseInsensitive) == 0)
+            for (const char* column : k.columns)
+                columns << QString::fromUtf8(column);
+    if (columns.isEmpty()) {
+        if (c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(from)).toInt() == 0)
+            missing << QStringLiteral("数据表 %1 中没有记录").arg(table);
+        return;
+    }
+    QStringList selected, conditions;
+    for (const QString& column : std::as_const(columns)) {
+        selected << quotedName(column);
+        conditions << QStringLiteral("rtrim(%1) = rtrim(:%2) COLLATE NOCASE")
+                          .arg(quotedName(column), QStringLiteral("k%1").arg(conditions.size()));
+    }
+    const db::ResultSet expected = reference.select(
+        QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(selected.join(QLatin1Char(',')), from));
+    const QString find = QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                             .arg(from, conditions.join(QStringLiteral(" AND ")));
+    for (const QVariantList& row : expected.rows) {
+        db::Params params;
+        for (int i = 0; i < row.size(); ++i)
+            params.insert(QStringLiteral("k%1").arg(i), row.at(i));
+        if (c.scalar(find, params).isNull())
+            missing << QStringLiteral("数据表 %1 缺少必需的记录（%2）").arg(table, keyText(columns, row));
+    }
+}
+
 } // namespace
+
+QStringList missingParts(db::Connection& c) {
+    db::Connection reference;
+    reference.open(QStringLiteral(":memory:"), QString());
+    reference.beginTrans();
+    runScript(reference, schemaScript());
+    insertExpectedRows(reference);
+
+    const QString objects = QStringLiteral("SELECT name, type FROM sqlite_master"
+                                           " WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite%'");
+    QHash<QString, QString> present; // lower-case name -> type
+    for (const QVariantList& row : c.select(objects).rows)
+        present.insert(row.value(0).toString().toLower(), row.value(1).toString());
+
+    QStringList missing;
+    for (const QVariantList& row : reference.select(objects + QStringLiteral(" ORDER BY type, name")).rows) {
+        const QString name = row.value(0).toString();
+        const bool view = row.value(1).toString() == QLatin1String("view");
+        if (!present.contains(name.toLower())) {
+            missing << (view ? QStringLiteral("缺少视图 %1") : QStringLiteral("缺少数据表 %1")).arg(name);
+            continue;
+        }
+        const db::TableInfo* mine = nullptr;
+        try {
+            mine = c.tableInfo(name);
+        } catch (const db::Error& e) {
+            missing << QStringLiteral("%1 %2 无法读取：%3")
+                           .arg(view ? QStringLiteral("视图") : QStringLiteral("数据表"), name, e.message());
+            continue;
+        }
+        QStringList columns;
+        for (const db::ColumnInfo& col : reference.tableInfo(name)->columns)
+            if (!mine || !mine->column(col.name)) columns << col.name;
+        if (!columns.isEmpty())
+            missing << QStringLiteral("%1 %2 缺少字段 %3")
+                           .arg(view ? QStringLiteral("视图") : QStringLiteral("数据表"), name,
+                                columns.join(QStringLiteral("、")));
+        else if (!view &&
+                 reference.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quotedName(name))).toInt() >
+                     0)
+            missingRows(reference, c, name, missing);
+    }
+    return missing;
+}
 
 void createDatabase(const QString& fileName, const QString& password, bool demo) {
     if (fileName.trimmed().isEmpty()) throw db::Error(QStringLiteral("没有指定数据库文件名"));

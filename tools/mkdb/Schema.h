@@ -21,6 +21,12 @@ void createDatabase(const QString& fileName, const QString& password, bool demo)
 // caller's transaction. Ends on today; the same day gives the same data.
 void insertDemoData(db::Connection& c, const QDate& today);
 
+// What the open file lacks of the program's schema, compared with a file this tool
+// would write: its tables and views, their columns and its expected rows, one
+// Chinese line each; empty when it lacks nothing. Columns, rows and tables beyond
+// those are allowed. Throws db::Error when the file cannot be read.
+QStringList missingParts(db::Connection& c);
+
 // The password given on the first line of standard input (a trailing CR dropped);
 // empty when there is none. Passwords never travel on the command line.
 QString readPasswordLine();

@@ -93,6 +93,39 @@ void backupDatabase(Connection& source, const QString& target,
     temp.setAutoRemove(false);
 }
 
+void restoreDatabase(Connection& target, const QString& source,
+                     const std::function<void(int, int)>& progress) {
+    if (!target.isOpen()) throw Error(QStringLiteral("连接未打开"));
+    if (target.inTransaction()) throw Error(QStringLiteral("事务已经开始"));
+    Connection from;
+    from.open(source, target.password());
+    sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", from.handle(), "main");
+    if (!backup) {
+        const int code = sqlite3_extended_errcode(target.handle());
+        throw Error(engineText(target.handle(), code), code);
+    }
+    // The target stays locked from the first step until the backup finishes, so no
+    // other connection ever reads a half-copied file; an unfinished backup rolls
+    // the target back.
+    int rc;
+    do {
+        rc = sqlite3_backup_step(backup, kPagesPerStep);
+        if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
+            const int total = sqlite3_backup_pagecount(backup);
+            progress(total - sqlite3_backup_remaining(backup), total);
+        }
+    } while (rc == SQLITE_OK);
+    sqlite3_backup_finish(backup);
+    target.forgetSchema();
+    if (rc != SQLITE_DONE) {
+        const int code =
+            rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? rc : sqlite3_extended_errcode(target.handle());
+        throw Error(rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? QString::fromUtf8(sqlite3_errstr(rc))
+                                                             : engineText(target.handle(), rc),
+                    code);
+    }
+}
+
 void checkDatabaseFile(const QString& fileName, const QString& password) {
     if (!QFileInfo(fileName).isFile())
         throw Error(QStringLiteral("找不到文件 %1").arg(QDir::toNativeSeparators(fileName)));

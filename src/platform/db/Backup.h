@@ -15,6 +15,17 @@ namespace db {
 void backupDatabase(Connection& source, const QString& target,
                     const std::function<void(int done, int total)>& progress = {});
 
+// Replaces the content of the database open on the connection by that of the file,
+// through the engine's online backup in the other direction: the connection's file
+// stays the same file, written under the engine's write lock, so every connection
+// to it (also in other programs) reads the new content next. The file is opened
+// with the connection's password. A failure before the last page leaves the
+// database as it was; a file held by another connection fails with a busy error
+// (isBusyError) after the connection's busy time-out. progress sees the pages
+// copied so far and the total. Throws Error.
+void restoreDatabase(Connection& target, const QString& source,
+                     const std::function<void(int done, int total)>& progress = {});
+
 // Opens the file with the password and runs the engine's integrity check. Throws
 // Error when the file is missing, is not a database, holds another key or is damaged.
 void checkDatabaseFile(const QString& fileName, const QString& password);

@@ -87,6 +87,8 @@ public:
 
     // Column declarations of a table or view, cached; nullptr when it does not exist.
     const TableInfo* tableInfo(const QString& name);
+    // Drops the cached declarations, after the file's content was replaced.
+    void forgetSchema() { tables_.clear(); }
 
     sqlite3* handle() const { return db_; }
 
