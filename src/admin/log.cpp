@@ -137,8 +137,13 @@ void Tfrmlog::dblk_czyChange() {
         dblk_czy->setToolTip(QString());
         return;
     }
-    // A typed name that is in the list chooses that operator.
-    if (Quser->isActive()) {
+    // A typed name that is in the list chooses that operator; a row picked from the
+    // list stays chosen, also when an earlier operator has the same name.
+    if (Quser->isActive() && !Quser->isEmpty() &&
+        Quser->fieldByName(QStringLiteral("fname"))
+                ->asString()
+                .trimmed()
+                .compare(text, Qt::CaseInsensitive) != 0) {
         const int row = dblk_czy->findText(text, Qt::MatchFixedString);
         if (row >= 0) Quser->moveTo(row);
     }

@@ -116,6 +116,25 @@ private Q_SLOTS:
         QCOMPARE(w->Qlog->recordCount(), 5);
     }
 
+    // Two operators of one name: the row picked from the list is the one queried.
+    void pickingOneOfTwoNamesakes() {
+        for (const char* code : {"010", "020"})
+            fx->db().execute(QStringLiteral("insert into tuser (fCode, fName) values (:c, '张三')"),
+                             {{"c", QString::fromLatin1(code)}});
+        w->Quser->requery();
+        const int second =
+            w->Quser->recordCount() > 0 ? w->dblk_czy->findText(QStringLiteral("张三")) + 1 : -1;
+        QCOMPARE(w->Quser->valueAt(second, QStringLiteral("fcode")).toString(), QStringLiteral("020"));
+        w->dblk_czy->showPopup();
+        w->dblk_czy->setCurrentIndex(second);
+        w->dblk_czy->hidePopup();
+        Q_EMIT w->dblk_czy->activated(second);
+        QCOMPARE(w->dblk_czy->toolTip(), QStringLiteral("020"));
+        w->dblk_czy->setEditText(QStringLiteral("张三"));
+        w->dblk_czyChange();
+        QCOMPARE(w->dblk_czy->toolTip(), QStringLiteral("020"));
+    }
+
     void clearing_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("left");
