@@ -40,6 +40,8 @@ TfrmQueryCustomerOut* TfrmQueryCustomerOut::ShowNote(QWidget* reportWindow, cons
     view->QDetail->close();
     view->QDetail->open();
     view->edtID->setText(id);
+    // Its close box only minimises it: bring it back in the size it had.
+    if (view->isMinimized()) view->setWindowState(view->windowState() & ~Qt::WindowMinimized);
     view->show();
     view->raise();
     view->activateWindow();

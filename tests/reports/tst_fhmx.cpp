@@ -234,12 +234,15 @@ private Q_SLOTS:
         QVERIFY(view->isVisible());
         QCOMPARE(view->parentWidget(), w.data());
         QVERIFY(view->QMaster->isEmpty());
+        view->close(); // its close box minimises it
+        QVERIFY(view->isMinimized());
 
         w->ToolButton6->click();
         const QRect second = w->dxDBGrid1->view()->visualRect(w->dxDBGrid1->model()->index(1, 0));
         QTest::mouseDClick(rows, Qt::LeftButton, {}, second.center());
         QCoreApplication::processEvents();
         QCOMPARE(view->QMaster->fieldByName(QStringLiteral("fNO"))->asString(), QStringLiteral("XS003"));
+        QVERIFY(!view->isMinimized() && view->isVisible());
         QCOMPARE(frmQueryCustomerOut, view.data());
         QCOMPARE(view->QDetail->recordCount(), 1);
 
