@@ -164,6 +164,19 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         if (f->kind() == FieldKind::Integer || f->kind() == FieldKind::Float ||
             f->kind() == FieldKind::Decimal)
             return int(Qt::AlignRight | Qt::AlignVCenter);
+        // A computed column declares no type: its numbers align as stored ones do.
+        if (f->kind() == FieldKind::Unknown) {
+            switch (raw.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+            case QMetaType::Double:
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            default:
+                break;
+            }
+        }
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     default:
         return {};

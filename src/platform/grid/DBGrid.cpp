@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDrag>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -46,6 +47,23 @@ QVariant editValue(const QModelIndex& index) {
 class GridView : public QTableView {
 public:
     explicit GridView(DBGrid* grid) : QTableView(grid), grid_(grid) {}
+
+    // Follows the header's resizes: hiding a column shrinks it to 0, after which its
+    // width until then is kept.
+    void columnWidthChanged(int column, int from, int to) {
+        if (to == 0 && from > 0) hiddenWidths_[column] = from;
+    }
+
+    // A hidden column takes the width for when it is shown again.
+    void setWidth(int column, int pixels) {
+        if (isColumnHidden(column)) hiddenWidths_[column] = pixels;
+        setColumnWidth(column, pixels);
+    }
+    // The width on screen; a hidden column's the one it had when last shown.
+    int lastWidth(int column) const {
+        if (!isColumnHidden(column)) return columnWidth(column);
+        return hiddenWidths_.value(column, horizontalHeader()->defaultSectionSize());
+    }
 
     QModelIndex nextCell(const QModelIndex& from) const {
         const QList<int> cols = grid_->visibleColumns();
@@ -93,6 +111,7 @@ protected:
 
 private:
     DBGrid* grid_;
+    QHash<int, int> hiddenWidths_; // pixels of hidden columns, for when shown
 };
 
 // --- Banded header -------------------------------------------------------------
@@ -613,6 +632,7 @@ DBGrid::DBGrid(QWidget* parent)
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { ++modelChanging_; });
     view_->setObjectName(QStringLiteral("view"));
     view_->setHorizontalHeader(new BandHeader(this, view_));
+    connect(view_->horizontalHeader(), &QHeaderView::sectionResized, view_, &GridView::columnWidthChanged);
     // A band's caption moves within it while scrolling: the header is drawn anew.
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (hasBands()) view_->horizontalHeader()->viewport()->update();
@@ -697,11 +717,11 @@ void DBGrid::applyColumnWidth(int column) {
     const db::GridColumn c = columns().value(column);
     const db::Field* f = model_->fieldAt(column);
     if (c.width > 0)
-        view_->setColumnWidth(column, c.width);
+        view_->setWidth(column, c.width);
     else if (c.chars > 0)
         setColumnWidthChars(column, c.chars);
     else if (f && f->displayWidth > 0)
-        view_->setColumnWidth(column, f->displayWidth);
+        view_->setWidth(column, f->displayWidth);
 }
 
 void DBGrid::applyColumnSettings() {
@@ -734,11 +754,12 @@ QList<int> DBGrid::visibleColumns() const {
 }
 
 void DBGrid::setColumnWidthChars(int column, int chars) {
-    view_->setColumnWidth(column, chars * charWidth() + 6);
+    view_->setWidth(column, chars * charWidth() + 6);
 }
 
 int DBGrid::columnWidthChars(int column) const {
-    return qRound(double(view_->columnWidth(column) - 6) / charWidth());
+    // A hidden column has no width on screen: it has the one it had when last shown.
+    return qRound(double(view_->lastWidth(column) - 6) / charWidth());
 }
 
 void DBGrid::setColumnCaption(int column, const QString& caption) {

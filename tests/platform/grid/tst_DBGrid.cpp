@@ -221,6 +221,40 @@ private Q_SLOTS:
         q->requery(); // widths set by the window survive a requery and a new order
         q->setSort(QStringLiteral("fCode"));
         QCOMPARE(g.columnWidthChars(0), 17);
+        // A hidden column keeps its last width, also one set while it is hidden.
+        g.setColumnVisible(QStringLiteral("fCode"), false);
+        QCOMPARE(g.columnWidthChars(0), 17);
+        g.setColumnWidthChars(0, 21);
+        QCOMPARE(g.columnWidthChars(0), 21);
+        g.setColumnVisible(QStringLiteral("fCode"), true);
+        QCOMPARE(g.columnWidthChars(0), 21);
+    }
+
+    // Numbers align right whether stored or computed; text stays left.
+    void numbersAlignRight_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("alignment");
+        const int right = int(Qt::AlignRight | Qt::AlignVCenter),
+                  left = int(Qt::AlignLeft | Qt::AlignVCenter);
+        QTest::newRow("stored decimal") << "fMoney" << right;
+        QTest::newRow("computed sum") << "qty" << right;
+        QTest::newRow("computed count") << "lines" << right;
+        QTest::newRow("computed quotient") << "price" << right;
+        QTest::newRow("computed text") << "label" << left;
+        QTest::newRow("stored text") << "fCode" << left;
+    }
+    void numbersAlignRight() {
+        QFETCH(QString, field);
+        QFETCH(int, alignment);
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select fCode, fMoney, sum(fQty) as qty, count(*) as lines,"
+                                " sum(fMoney) / 3.0 as price, fCode || '号' as label"
+                                " from t where fCode = 'B' group by fCode"));
+        q.open();
+        DBGrid g;
+        g.setDataSet(&q);
+        const int c = g.columnOf(field);
+        QCOMPARE(g.model()->index(0, c).data(Qt::TextAlignmentRole).toInt(), alignment);
     }
 
     void headerClickSorts() {
