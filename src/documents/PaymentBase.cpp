@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -333,7 +334,7 @@ void TfrmPaymentBase::QMasterAfterPost() {
     } catch (const std::exception& e) {
         const QString text = GetDBErrorText(e);
         transaction_.rollback();
-        dialogs::error(QStringLiteral("存盘失败!") + text, this);
+        showPostFailure(text);
         // Nothing of it reached the file: the window shows what is stored.
         const QVariant id = MasterValue(QStringLiteral("fID"));
         QMaster->requery();
@@ -346,8 +347,15 @@ void TfrmPaymentBase::QMasterPostError(db::DataSet&, const db::Error& e, db::Err
     // The text first: the rollback is a statement of its own and clears the error list.
     const QString text = GetDBErrorText(e);
     transaction_.rollback();
-    dialogs::error(QStringLiteral("存盘失败!") + text, this);
+    showPostFailure(text);
     action = db::ErrorAction::Abort;
+}
+
+void TfrmPaymentBase::showPostFailure(const QString& reason) {
+    if (confirming_)
+        dialogs::errorWithDetail(QStringLiteral("操作失败！"), reason.trimmed(), this);
+    else
+        dialogs::error(QStringLiteral("存盘失败!") + reason, this);
 }
 
 void TfrmPaymentBase::QMasterDeleteError(db::DataSet&, const db::Error& e, db::ErrorAction& action) {
@@ -409,6 +417,7 @@ void TfrmPaymentBase::acLastExecute() {
 void TfrmPaymentBase::acConfirmExecute() {
     if (!HasDocument() || MasterValue(QStringLiteral("fSubmitFlag")).toBool()) return;
     if (!dialogs::warningOkCancel(QStringLiteral("你确定要审核当前单据吗?"), this)) return;
+    const QScopedValueRollback confirming(confirming_, true);
     try {
         dialogs::BusyCursor busy;
         QMaster->edit();

@@ -132,6 +132,9 @@ protected:
 
 private:
     void lockDates();
+    // "存盘失败!" with the reason; an audit's failure is "操作失败！" instead.
+    void showPostFailure(const QString& reason);
     documents::SaveTransaction transaction_;
     bool dateEditable_ = false;
+    bool confirming_ = false; // the post is an audit's
 };

@@ -340,13 +340,26 @@ private Q_SLOTS:
         QVERIFY(!client().inTransaction());
     }
 
+    void failedAuditStaysInEditing_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no customer") << "update tPayCustomer set fCustomerID = null where fID = 11"
+                                     << "操作失败！\r\n请指定客户！";
+        QTest::newRow("refused by the database")
+            << "CREATE TRIGGER refuse_audit BEFORE UPDATE ON tPayCustomer WHEN NEW.fSubmitFlag <> 0"
+               " BEGIN SELECT RAISE(ABORT, '本月已结帐'); END"
+            << "操作失败！\r\n本月已结帐";
+    }
     void failedAuditStaysInEditing() {
-        fx->db().execute(QStringLiteral("update tPayCustomer set fCustomerID = null where fID = 11"));
+        QFETCH(QString, setup);
+        QFETCH(QString, text);
+        fx->db().execute(setup);
         open();
         QVERIFY(showReceipt(11));
         dialogs::testing::queueAnswer(Button::Ok);
         trigger(w, "acConfirm");
-        QCOMPARE(dialogs::testing::lastText(), QStringLiteral("操作失败！\r\n请指定客户！"));
+        QVERIFY2(dialogs::testing::lastText().startsWith(text), qPrintable(dialogs::testing::lastText()));
+        QVERIFY(!client().inTransaction());
         QCOMPARE(w->QMaster->state(), db::DataSetState::Edit);
         QCOMPARE(value(w, "fSubmitFlag").toInt(), 1);
         QCOMPARE(stored(11, "fSubmitFlag").toInt(), 0);
