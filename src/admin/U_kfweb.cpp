@@ -4,7 +4,9 @@
 #include "app/Shell.h"
 #include "app/WebBrowser.h"
 #include "app/main.h"
+#include "settings/Settings.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QLayout>
 #include <QLineEdit>
@@ -24,6 +26,16 @@ QString supportPage(const QString& address) {
                           "<p>在线客服页面已在您的浏览器中打开。如果没有打开，请点击下面的地址：</p>"
                           "<p><a href=\"%1\">%1</a></p></body></html>")
         .arg(a);
+}
+
+// Without a support address in the settings there is nothing to open: say where it goes.
+QString noAddressPage() {
+    return QStringLiteral("<html><body style=\"font-family: '宋体'; font-size: 14px;\">"
+                          "<h3>在线客服</h3>"
+                          "<p>在线客服的地址尚未设置。</p>"
+                          "<p>请在设置文件 %1 的 [Supplier] 段中填写 SupportChat "
+                          "（在线客服页面的地址），然后重新打开本窗口。</p></body></html>")
+        .arg(QDir::toNativeSeparators(settings::fileName()).toHtmlEscaped());
 }
 
 } // namespace
@@ -53,6 +65,8 @@ void Tfrm_kfweb::FormShow() {
     if (frmmain) frmmain->Edit3->clear();
     if (address.isEmpty()) {
         WebBrowser1->GoHome();
+        if (supplier::supportChat(QStringLiteral("技术支持")).isEmpty())
+            WebBrowser1->setHtml(noAddressPage());
         return;
     }
     WebBrowser1->setHtml(supportPage(address));

@@ -5,9 +5,11 @@
 #include "app/Shell.h"
 #include "app/WebBrowser.h"
 #include "app/main.h"
+#include "settings/Settings.h"
 #include "ui/Dialogs.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -96,10 +98,21 @@ private Q_SLOTS:
         QCOMPARE(shell::testing::requests().size(), 2);
     }
 
-    void emptyAddressShowsAnEmptyPage() {
+    // No address set: the window says so and names the setting that holds it.
+    void unsetAddressIsExplained() {
         settings::setValue(QStringLiteral("Supplier/SupportChat"), QString());
         w->menuAction(QStringLiteral("技术支持"))->trigger();
         QVERIFY(frm_kfweb && frm_kfweb->isVisible());
+        const QString text = frm_kfweb->WebBrowser1->toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("在线客服的地址尚未设置")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("[Supplier]")) && text.contains(QStringLiteral("SupportChat")));
+        QVERIFY(text.contains(QDir::toNativeSeparators(settings::fileName())));
+        QVERIFY(shell::testing::requests().isEmpty());
+    }
+
+    void emptyAddressShowsAnEmptyPage() {
+        frm_kfweb = new Tfrm_kfweb(w);
+        frm_kfweb->show();
         QVERIFY(frm_kfweb->WebBrowser1->toPlainText().isEmpty());
         QVERIFY(shell::testing::requests().isEmpty());
     }
