@@ -1,5 +1,6 @@
 #include "admin/DataCopyForm.h"
 
+#include "app/forms/ChildWindow.h"
 #include "ui/Fonts.h"
 
 #include <QGridLayout>
@@ -14,6 +15,7 @@ TDataCopyForm::TDataCopyForm(const QString& prompt, const QString& startCaption,
     : QWidget(parent, Qt::Window) {
     setFont(ui::designFont(QStringLiteral("宋体"), 12));
     resize(427, 202);
+    centreOnOwner(this);
 
     Label1 = new QLabel(prompt, this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -2,6 +2,7 @@
 
 #include "admin/CompanyRow.h"
 #include "app/forms/Actions.h"
+#include "app/forms/ChildWindow.h"
 #include "clock/Clock.h"
 #include "data/mainmodule.h"
 #include "dbui/FieldLink.h"
@@ -42,6 +43,7 @@ Tfrm_XTCS::Tfrm_XTCS(QWidget* parent) : QWidget(parent, Qt::Window) {
     setFont(ui::designFont(QStringLiteral("宋体"), 12));
     resize(721, 502);
     setAttribute(Qt::WA_DeleteOnClose);
+    centreOnOwner(this);
 
     editor = new CompanyRowEditor(this);
     PageControl1 = new QTabWidget(this);

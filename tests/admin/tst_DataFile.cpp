@@ -382,6 +382,38 @@ private Q_SLOTS:
         QCOMPARE(salesmen(), 1);
     }
 
+    // The parameter, backup and restore windows open in the middle of the main window.
+    void windowsOpenCentredOnTheMainWindow_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("parameters") << "系统参数设置"
+                                    << "系统参数设置";
+        QTest::newRow("backup") << "备份数据库"
+                                << "数据库备份";
+        QTest::newRow("restore") << "恢复数据库"
+                                 << "数据库恢复";
+    }
+    void windowsOpenCentredOnTheMainWindow() {
+        QFETCH(QString, caption);
+        QFETCH(QString, title);
+        Tfrmmain& main = fx->mainWindow();
+        main.setWindowState(Qt::WindowNoState);
+        main.setGeometry(300, 200, 900, 560);
+        ProgramFixture::showLoggedIn(main);
+        QTRY_VERIFY(main.isVisible() && !QApplication::activeModalWidget());
+        main.setGeometry(300, 200, 900, 560);
+        main.runMenuItem(*menuItemByCaption(caption));
+        QWidget* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top != &main && top->windowTitle() == title) w = top;
+        QVERIFY(w);
+        const QPoint off = w->geometry().center() - main.geometry().center();
+        // Halves of odd sizes round either way.
+        QVERIFY2(qAbs(off.x()) <= 2 && qAbs(off.y()) <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+        if (w != Form_DataBak && w != Form_DataBak2) delete w;
+    }
+
     void restoreAnsweredNoTouchesNothing() {
         fx->mainWindow().runMenuItem(*menuItemByCaption(QStringLiteral("恢复数据库")));
         Form_DataBak2->Edit1->setText(QStringLiteral("/nonexistent/backup.bak"));

@@ -1,8 +1,10 @@
 #include "app/forms/ChildWindow.h"
 
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 
 namespace {
 QPointer<QMdiArea> childArea;
@@ -47,4 +49,32 @@ void showChildWindow(QWidget* window) {
 
 void minimizeWindow(QWidget* window) {
     windowFrame(window)->showMinimized();
+}
+
+namespace {
+
+// Centres its window at the window's first showing, then goes.
+class FirstShowPlacer : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != parent() || event->type() != QEvent::Show) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+        QRect area = w->screen() ? w->screen()->availableGeometry() : QRect();
+        if (owner && owner->isVisible()) area = owner->geometry();
+        if (area.isValid() && !w->isMaximized())
+            w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+        watched->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+};
+
+} // namespace
+
+void centreOnOwner(QWidget* window) {
+    window->installEventFilter(new FirstShowPlacer(window));
 }
