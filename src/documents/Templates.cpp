@@ -6,6 +6,8 @@
 #include "report/Report.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 bool LoadStoredTemplate(report::Report& grpt, db::DataSet* templates, QWidget* parent) {
     try {
@@ -48,6 +50,13 @@ void PrintFromTemplate(report::Report& grpt, const QString& fileName, QWidget* p
 }
 
 void DesignTemplate(report::Report& grpt, const QString& fileName, QWidget* parent) {
-    grpt.loadFromFile(TemplateFilePath(fileName), parent);
+    const QString path = TemplateFilePath(fileName);
+    if (!QFileInfo::exists(path)) {
+        // A missing template is made again under its own name, where printing looks for it.
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        grpt.setSourceFile(path);
+    } else {
+        grpt.loadFromFile(path, parent);
+    }
     grpt.design(parent);
 }

@@ -2,11 +2,14 @@
 // vehicle (notes).
 #include "reports/ReportTest.h"
 
+#include "report/DesignerWindow.h"
+#include "report/Report.h"
 #include "reports/hzbbcpmc.h"
 #include "reports/hzbbkhmc.h"
 #include "reports/hzbbshchmc.h"
 #include "reports/hzbbywymc.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
@@ -85,6 +88,24 @@ class TestPeriodSummaries : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { dialogs::testing::enable(); }
+
+    // A missing template is designed and saved under its own name, then prints.
+    void missingTemplateIsSavedUnderItsOwnName() {
+        const QString oldAppDir = AppDir;
+        AppDir = fx->dir.path() + QLatin1Char('/');
+        const QString file = AppDir + QStringLiteral("report/hzbb_kh.rmf");
+        QVERIFY(!QFile::exists(file));
+        PeriodSummary& s = open(Summary::Customer);
+        s.ToolButton6->click();
+        bool saved = false;
+        report::testing::setDesignHandler([&](report::DesignerWindow& d) { saved = d.save(); });
+        s.ToolButton10->click();
+        report::testing::setDesignHandler(nullptr);
+        AppDir = oldAppDir;
+        QVERIFY(saved);
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(s.grpt->fileName(), file);
+    }
     void init() {
         fx = reportsFixture();
         loadFixture(fx->db(), QStringLiteral("reports_summaries"));

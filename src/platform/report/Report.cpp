@@ -161,6 +161,11 @@ void Report::saveToBlob(db::Field& field) const {
     }
 }
 
+void Report::setSourceFile(const QString& fileName) {
+    fileName_ = withDefaultSuffix(fileName);
+    blob_ = Source();
+}
+
 bool Report::hasSource() const {
     return !fileName_.isEmpty() || blob_.dataSet;
 }

@@ -195,6 +195,9 @@ public:
     bool saveToSource(QWidget* parent = nullptr);
     bool hasSource() const;
     const QString& fileName() const { return fileName_; }
+    // Makes a file the one saveToSource() writes, without reading it: the template
+    // of a file not yet made is saved under its own name.
+    void setSourceFile(const QString& fileName);
     static QString withDefaultSuffix(const QString& fileName);
 
     const QString& title() const { return title_; }
