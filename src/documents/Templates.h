@@ -16,6 +16,8 @@ inline const char* const Master = "rpt_master";    // a note's header
 inline const char* const Detail = "Rpt_Detail";    // a note's lines; main data set of note templates
 inline const char* const Company = "rmdb_COMPANY"; // the company row of dmClient
 inline const char* const Rows = "rmdb_detail"; // the printing window's rows; main data set of file templates
+inline const char* const Filter =
+    "rmdb_filter"; // one row: the period and customer a report's rows were read for
 inline const char* const MainCompany = "RMDBDataSet1"; // the company row of DM (note-list template)
 inline const char* const CompanyName = "COMPANY";      // memo that receives the company name
 inline const char* const Logo = "Picture1";            // picture that receives the logo

@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "data/mainmodule.h"
 #include "db/DataSet.h"
+#include "db/MemDataSet.h"
 #include "dbui/DataSource.h"
 #include "dbui/FieldLink.h"
 #include "documents/QueryCustomerOut.h"
@@ -96,6 +97,16 @@ ReportWindow::ReportWindow(const ReportSetup& setup, QWidget* parent) : Tbasefor
     q1 = new db::DataSet(DM->ADOCon, this);
     q1->setObjectName(QStringLiteral("q1"));
     q1->setReadOnly(true);
+    Qfilter = new db::MemDataSet(this);
+    Qfilter->setObjectName(QStringLiteral("Qfilter"));
+    Qfilter->addField(QStringLiteral("fdate1"), db::FieldKind::DateTime);
+    Qfilter->addField(QStringLiteral("fdate2"), db::FieldKind::DateTime);
+    Qfilter->addField(QStringLiteral("fyear"), db::FieldKind::Integer);
+    Qfilter->addField(QStringLiteral("fperiod"), db::FieldKind::String, 40);
+    Qfilter->addField(QStringLiteral("fkhmc"), db::FieldKind::String, 100);
+    Qfilter->open();
+    Qfilter->append();
+    Qfilter->post();
     grpt = new report::Report;
 
     buildFilterPanel();
@@ -364,6 +375,38 @@ void ReportWindow::ToolButton6Click() {
         return;
     }
     BuildReportQuery();
+    RecordFilter();
+}
+
+void ReportWindow::RecordFilter() {
+    QDate from, to;
+    QString period;
+    const QString day = QStringLiteral("yyyy-MM-dd");
+    if (dt1 && dt2) {
+        from = dt1->date();
+        to = dt2->date();
+        period = QStringLiteral("%1 至 %2").arg(from.toString(day), to.toString(day));
+    } else if (setup_.filters & ReportFilter::Year) {
+        bool number = false;
+        const int year = FilterText(cb1).toInt(&number);
+        if (number && year > 0 && year < 10000) {
+            from = QDate(year, 1, 1);
+            to = QDate(year, 12, 31);
+            period = QStringLiteral("%1年").arg(year);
+        }
+    }
+    auto dayValue = [](const QDate& d) {
+        return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+    };
+    Qfilter->first();
+    Qfilter->edit();
+    Qfilter->fieldByName(QStringLiteral("fdate1"))->setValue(dayValue(from));
+    Qfilter->fieldByName(QStringLiteral("fdate2"))->setValue(dayValue(to));
+    Qfilter->fieldByName(QStringLiteral("fyear"))
+        ->setValue(from.isValid() ? QVariant(from.year()) : QVariant());
+    Qfilter->fieldByName(QStringLiteral("fperiod"))->setValue(period);
+    Qfilter->fieldByName(QStringLiteral("fkhmc"))->setValue(FilterText(dblk1));
+    Qfilter->post();
 }
 
 void ReportWindow::AddFilterConditions(ReportQuery& query) const {
@@ -483,5 +526,6 @@ bool ReportWindow::BindPrintRows() {
     const QStringList hidden = HiddenPriceFields();
     if (!hidden.isEmpty()) rows->setWithheldFields(hidden);
     BindTemplateRows(*grpt, rows);
+    grpt->setDataSet(QString::fromLatin1(rptnames::Filter), Qfilter);
     return true;
 }

@@ -17,6 +17,7 @@ namespace db {
 class Connection;
 class DataSet;
 class DataSource;
+class MemDataSet;
 } // namespace db
 namespace grid {
 class LookupCombo;
@@ -155,6 +156,11 @@ public:
     db::DataSet* QSHCH = nullptr; // vehicles
     db::DataSet* q1;              // reads back a picker's choice
     report::Report* grpt;
+    // One row, rmdb_filter of the templates: what the shown rows were read for, as
+    // the printout names it. fdate1 and fdate2 the first and last day, fyear their
+    // year, fperiod the period as text, fkhmc the customer text (all empty before
+    // the first query).
+    db::MemDataSet* Qfilter;
 
 protected:
     // Adds one condition per filter the panel shows, matched as the setup says.
@@ -193,9 +199,11 @@ private:
     // Reads the row a picker chose through q1 and puts its name into the box;
     // false when nothing was chosen or the row is gone.
     bool takePick(int id, const char* sql, grid::LookupCombo* box, QVariantList& row);
-    // Hands the template its two data sets; false when the window does not print
-    // or its rows are not ready.
+    // Hands the template its rows, the company row and Qfilter; false when the
+    // window does not print or its rows are not ready.
     bool BindPrintRows();
+    // Keeps the period and customer of the query just run in Qfilter.
+    void RecordFilter();
 
     ReportSetup setup_;
     QGridLayout* filterLayout_;

@@ -4,15 +4,23 @@ TFRMLLFX* FRMLLFX = nullptr;
 
 namespace {
 
-// The shown columns and the note id that a double-click opens: view_djll_fx's rows,
-// with its sums worked out the same way in one pass over each note's lines (the
-// view probes the lines once per sum, twice more for the profit). The profit is
-// empty when the amount, the cost or the freight is, and the footer leaves it out.
+// view_djll_fx's rows, every column for the template, with its sums worked out the
+// same way in one pass over each note's lines (the view probes the lines once per
+// sum, twice more for the profit). The profit is empty when the amount, the cost or
+// the freight is, and the footer leaves it out.
 const char* const kSelect =
-    "select h.fNO, h.fkhmc, h.fDate, h.FfreightMoney, round(sum(l.fMoney), 2) as fje,"
-    " round(sum(l.fQty * l.fPrePrice), 4) as fcost,"
-    " round(sum(l.fMoney), 2) - round(sum(l.fQty * l.fPrePrice), 4) - h.FfreightMoney as FLL,"
-    " h.fID as \"tSellOut.fID\" from tsellout h left join tselloutsub l on l.fID = h.fID";
+    "select h.fID as fID, h.id as id, h.fID as \"tSellOut.fID\", h.fSOID, h.fCustomerID, h.fNO,"
+    " h.fHandWorkNO, h.fPaySum, h.fRemain, h.fOutType, h.fOutDepot, h.fSellDep, h.fDate, h.fSubmitFlag,"
+    " h.fSubmitDate, h.fSubmitUser, h.fCancelFlag, h.fCancelDate, h.fCancelUser, h.fCancelNO, h.fBeCancel,"
+    " h.fMaker, h.fShipper, h.fkhbh, h.fkhmc, h.flxr, h.flxdh, h.flxdz, h.ffax, h.fseller, h.fsellercode,"
+    " h.fShch, h.fwlgs, h.fwldh, h.fwlfy, h.fRemarks, h.fddh, h.fisprint, h.fisback, h.Fstate,"
+    " h.FcostMoney, h.FfreightMoney, h.FdiscountRate, h.FdiscountMoney, h.Ftaxmoney, h.famountmoney,"
+    " h.Fcurrentmoney, h.fbalancemoney, h.fpaymode, h.Fsendtype, h.fhkqx, h.fxslb, h.flock, h.fzt1,"
+    " h.fzt2, h.fzt3, h.fzt4, h.fzt5, h.FCHECK1, h.fpostingflag, h.fpostingdate, h.fpostinguser,"
+    " h.fSignUser, min(l.fID) as \"View_djcpfx.fid\", round(sum(l.fQty), 2) as fsl,"
+    " round(sum(l.fQty * l.fPrePrice), 4) as fcost, round(sum(l.fMoney), 2) as fje,"
+    " round(sum(l.fMoney), 2) - round(sum(l.fQty * l.fPrePrice), 4) - h.FfreightMoney as FLL"
+    " from tsellout h left join tselloutsub l on l.fID = h.fID";
 // Grouped by date first, so that the date index serves the period.
 const char* const kOrder = "group by h.fDate, h.id order by h.fDate";
 

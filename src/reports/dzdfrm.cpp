@@ -8,10 +8,8 @@ Tfrmdzd* frmdzd = nullptr;
 
 namespace {
 
-// The shown columns, the customer for the printed statement and the note id that a
-// double-click opens.
-const char* const kSelect = "select fNO, \"tSellOutSub.fddh\", fDate, FNAME, fspec, fcolor, FUNITS, fqty,"
-                            " funitprice, fMoney, fRemarks, fkhmc, \"tSellOut.fID\" from view_cpfh_mx";
+// Every column of the lines: a template may print any of them, shown or not.
+const char* const kSelect = "select * from view_cpfh_mx";
 
 ReportSetup makeSetup() {
     ReportSetup s;

@@ -3,6 +3,7 @@
 #include "reports/ReportTest.h"
 
 #include "app/MenuTable.h"
+#include "data/mainmodule.h"
 #include "db/MemDataSet.h"
 #include "report/Layout.h"
 #include "report/PreviewWindow.h"
@@ -39,7 +40,7 @@ class TestReportTemplates : public QObject {
     std::unique_ptr<ProgramFixture> fx;
 
     // Loads the shipped file over the rows, checks every reference and prints.
-    void check(const QString& file, db::DataSet* rows, const QStringList& texts) {
+    void check(const QString& file, db::DataSet* rows, const QStringList& texts, db::DataSet* filter) {
         report::Report r;
         QVERIFY(r.loadFromFile(QStringLiteral(TEST_SOURCE_DIR "/resources/report/") + file));
         QVERIFY(r.findBand(report::BandKind::MasterData));
@@ -47,6 +48,7 @@ class TestReportTemplates : public QObject {
         r.setMainDataSet(QStringLiteral("rmdb_detail"));
         if (!dmClient->QCompanyInfo->isActive()) dmClient->QCompanyInfo->open();
         r.setDataSet(QStringLiteral("rmdb_COMPANY"), dmClient->QCompanyInfo);
+        r.setDataSet(QStringLiteral("rmdb_filter"), filter);
         const QStringList refs = references(r);
         QVERIFY(!refs.isEmpty());
         for (const QString& ref : refs) {
@@ -75,14 +77,45 @@ private Q_SLOTS:
         dzd.dblk1->setEditText(QStringLiteral("华联超市"));
         dzd.ToolButton6->click();
         check(QStringLiteral("dzd.rmf"), dzd.qrkmx,
-              {"客户：华联超市", "XS005", "螺母", "M6", "0.5000", "9.00", "6.50"});
+              {"客户：华联超市", "XS005", "螺母", "M6", "0.5000", "9.00", "6.50"}, dzd.Qfilter);
 
         Tfrmyjd yjd;
         yjd.show();
         yjd.dblk1->setEditText(QStringLiteral("华联超市"));
         yjd.ToolButton6->click();
         yjd.FillStatementPrintRows();
-        check(QStringLiteral("yjd.rmf"), yjd.Qprint, {"XS001", "XS005", "5.00", "1.50"});
+        check(QStringLiteral("yjd.rmf"), yjd.Qprint,
+              {"XS001", "XS005", "5.00", "1.50", "客户：华联超市", "期间：2024-03-15 至 2024-03-15"},
+              yjd.Qfilter);
+    }
+
+    // The statement and the profit hand their templates every column of their rows,
+    // also those the grid does not show.
+    void templatesSeeEveryColumnOfTheResult() {
+        auto names = [](db::DataSet& ds) {
+            QStringList out;
+            for (int i = 0; i < ds.fieldCount(); ++i)
+                out << ds.field(i)->fieldName().toLower();
+            return out;
+        };
+        db::DataSet view(DM->ADOCon);
+        view.setSql(QStringLiteral("select * from view_cpfh_mx where 0"));
+        view.open();
+        Tfrmdzd dzd;
+        dzd.show();
+        dzd.dblk1->setEditText(QStringLiteral("华联超市"));
+        dzd.ToolButton6->click();
+        QCOMPARE(names(*dzd.qrkmx), names(view));
+        QVERIFY(dzd.qrkmx->findField(QStringLiteral("fseller")) &&
+                dzd.qrkmx->findField(QStringLiteral("fShch")));
+
+        view.close();
+        view.setSql(QStringLiteral("select * from view_djll_fx where 0"));
+        view.open();
+        TFRMLLFX llfx;
+        llfx.show();
+        llfx.ToolButton6->click();
+        QCOMPARE(names(*llfx.qrkmx), names(view) << QStringLiteral("fll"));
     }
 
     // The printed statement names the period its lines were read for; a remark longer
@@ -149,7 +182,10 @@ private Q_SLOTS:
         w->show();
         w->ToolButton6->click();
         auto* annual = qobject_cast<AnnualSummary*>(w);
-        check(file, annual ? annual->Qdetail : w->qrkmx, texts);
+        check(file, annual ? annual->Qdetail : w->qrkmx,
+              texts << (annual ? QStringLiteral("年度：2024")
+                               : QStringLiteral("期间：2024-03-15 至 2024-03-15")),
+              w->Qfilter);
     }
 
     void profit() {
@@ -159,7 +195,8 @@ private Q_SLOTS:
         llfx.show();
         llfx.ToolButton6->click();
         check(QStringLiteral("LLFX.rmf"), llfx.qrkmx,
-              {"XS103", "东方商行", "2024-03-15", "350.00", "368.00"});
+              {"XS103", "东方商行", "2024-03-15", "350.00", "368.00", "期间：2024-03-15 至 2024-03-15"},
+              llfx.Qfilter);
     }
 };
 
