@@ -9,7 +9,7 @@ namespace {
 const char* const kCompanyInfoSql = "Select * from tCompanyInfo";
 const char* const kLogDataSql = "select * from tsyslog  where id1=0";
 // fID makes every salesman a row of its own when two hold the same texts.
-const char* const kDepartmentSql = "select fID,fcode,fname,fnotes from Tseller order by fname";
+const char* const kDepartmentSql = "select fID,fcode,fname,fnotes from Tseller order by fname collate pinyin";
 } // namespace
 
 void openDatabase(db::Connection& connection) {

@@ -46,8 +46,8 @@ namespace {
 const char* const kNotesSince = "select * from tsellout where fDate >= :fromDate";
 const char* const kLines = "select * from tSellOutSub where fID=:fID ORDER BY ID";
 
-const char* const kCustomers =
-    "Select fID,fCode,fName,faddress,ftel ,fRelation,ffullname,ffax from tCustomer order by fname";
+const char* const kCustomers = "Select fID,fCode,fName,faddress,ftel ,fRelation,ffullname,ffax from "
+                               "tCustomer order by fname collate pinyin";
 const char* const kSellers = "Select fcode,fname from tseller order by fcode";
 const char* const kVehicles = "Select * from trefcode where domain_no='送货车号' order by tag";
 const char* const kLogistics = "Select * from trefcode where domain_no='快递物流' order by tag";
@@ -61,12 +61,12 @@ const char* const kSellOrders = "Select fID,fNO,fCustomerID from vSOWorking";
 
 const char* const kProducts =
     "select fID,fCode,fName,fSpec,fcolor,fUnitsName,fpreprice,fretailprice from tproduct "
-    "where fstatus<>0 order by fname";
+    "where fstatus<>0 order by fname collate pinyin";
 const char* const kSpecs = "select * from view_cpgg  order by fspec";
 const char* const kColours = "Select * from trefcode where domain_no='颜色' order by low_value";
 const char* const kUnits = "select * from view_units order by funits";
 const char* const kProductInfo = "select * from view_cpinfo  order by fcode";
-const char* const kProductNames = "select * from view_cpname  order by fname";
+const char* const kProductNames = "select * from view_cpname  order by fname collate pinyin";
 
 // Notes of one customer code in one month; a missing code counts as an empty one.
 const char* const kNotesOfMonth =

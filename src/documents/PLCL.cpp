@@ -25,7 +25,7 @@ TfrmPLCL* frmPLCL = nullptr;
 
 namespace {
 
-const char* const kCustomers = "select fID, fCode, fName from tCustomer order by fName";
+const char* const kCustomers = "select fID, fCode, fName from tCustomer order by fName collate pinyin";
 // A note without a number, hand number or customer name is never listed.
 const char* const kNotes = "select * from tsellout where rtrim(fNO) like :no escape '\\'"
                            " and rtrim(fHandWorkNO) like :handNo escape '\\'"

@@ -40,7 +40,7 @@ const char* const kNotes = "select * from tsellout where rtrim(fkhmc) like :cust
                            " and rtrim(ifnull(fpaymode, '0')) like :payMode escape '\\'"
                            " and fDate >= :dateFrom and fDate < :dateAfter order by fID";
 const char* const kLines = "select * from tselloutsub where fid = :fID order by id";
-const char* const kCustomers = "select fcode, fname from tcustomer order by fname";
+const char* const kCustomers = "select fcode, fname from tcustomer order by fname collate pinyin";
 const char* const kCustomerById = "select fcode, fname from tcustomer where fid = :id";
 const char* const kSellers = "select fcode, fname from tseller order by fcode";
 const char* const kVehicles = "select * from trefcode where domain_no = '送货车号' order by tag";

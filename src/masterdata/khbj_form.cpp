@@ -18,8 +18,8 @@ Tkhbjform* khbjform = nullptr;
 
 namespace {
 
-const char* const kCustomersSql = "select fcode,fname from tcustomer order by fname";
-const char* const kPricesSql = "Select * from tproduct_customprice  order by fkhname";
+const char* const kCustomersSql = "select fcode,fname from tcustomer order by fname collate pinyin";
+const char* const kPricesSql = "Select * from tproduct_customprice  order by fkhname collate pinyin";
 // Contains-matches on all five texts; an entry without one of them counts as having
 // an empty text there.
 const char* const kSearchSql =
@@ -27,7 +27,7 @@ const char* const kSearchSql =
     " where ifnull(rtrim(fname), '') like :name and ifnull(rtrim(fspec), '') like :spec"
     " and ifnull(rtrim(fcolor), '') like :color and ifnull(rtrim(fkhname), '') like :customer"
     " and ifnull(rtrim(fcode), '') like :code"
-    " order by fkhname, fname, fspec, fcolor";
+    " order by fkhname collate pinyin, fname collate pinyin, fspec collate pinyin, fcolor collate pinyin";
 
 // The grid's captions and the export's, column by column.
 struct PriceColumn {

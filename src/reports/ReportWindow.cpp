@@ -32,7 +32,7 @@
 
 namespace {
 
-const char* const kProducts = "select * from view_cpinfo  order by fname";
+const char* const kProducts = "select * from view_cpinfo  order by fname collate pinyin";
 const char* const kSellers = "Select fcode,fname from tseller order by fcode";
 const char* const kVehicles = "Select * from trefcode where domain_no='送货车号' order by tag";
 const char* const kCustomerById = "select fcode, fname from tCustomer where fID = :id";

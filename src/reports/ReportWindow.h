@@ -66,10 +66,11 @@ struct ReportSetup {
     // The customer box: its name, its list (fcode and fname), and whether a
     // double-click opens the customer picker and its hint shows the customer's code.
     QString customerBox = QStringLiteral("dblk1");
-    QString customerList = QStringLiteral("select fcode,fname from tcustomer order by fname");
+    QString customerList = QStringLiteral("select fcode,fname from tcustomer order by fname collate pinyin");
     // The customers with a name, for windows whose rows are matched by the name.
     static QString namedCustomerList() {
-        return QStringLiteral("select fcode,fname from tcustomer where trim(fname) <> '' order by fname");
+        return QStringLiteral(
+            "select fcode,fname from tcustomer where trim(fname) <> '' order by fname collate pinyin");
     }
     bool customerPicker = true;
     QString orderNumberLabel = QStringLiteral("订单号：");

@@ -15,7 +15,7 @@ const char* const kSelect =
 const char* const kNamed = "rtrim(fname) <> ''";
 const char* const kKeys = "fcode, fname, fspec, fcolor, funits";
 const char* const kNonZero = "round(sum(fqty), 2) <> 0";
-const char* const kOrder = "order by fname, fspec, fcolor";
+const char* const kOrder = "order by fname collate pinyin, fspec collate pinyin, fcolor collate pinyin";
 
 ReportSetup makeSetup() {
     ReportSetup s;

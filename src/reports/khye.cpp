@@ -36,7 +36,7 @@ const char* const kBalances =
     " coalesce(d.within, 0), coalesce(p.within, 0)"
     " from cust c left join delivered d on d.n = lower(trim(c.fname))"
     " left join paid p on p.n = lower(trim(c.fname))"
-    " order by c.fname, c.fremain";
+    " order by c.fname collate pinyin, c.fremain";
 // The named customers' notes through the customer-name index.
 const char* const kDeliveredToNames =
     "select lower(rtrim(fkhmc)) as n, total(case when fDate < :from then fMoney end) as before,"
@@ -53,7 +53,7 @@ const char* const kDeliveredToAll =
 const char* const kClear = "delete from bill_ysk_tmp";
 const char* const kInsert = "insert into bill_ysk_tmp (fname, fqcje, fbqfs, fbqsk, fqmje)"
                             " values (:name, :opening, :delivered, :received, :closing)";
-const char* const kRows = "select * from bill_ysk_tmp order by fname, id";
+const char* const kRows = "select * from bill_ysk_tmp order by fname collate pinyin, id";
 
 ReportSetup makeSetup() {
     using db::FooterKind;

@@ -12,7 +12,7 @@ namespace {
 // The shown columns only.
 const char* const kSelect =
     "select fNO, fName, fDate, fPayMode, fPaySource, fSum, fMaker, fRemarks from view_skmx";
-const char* const kOrder = "order by fname, fdate";
+const char* const kOrder = "order by fname collate pinyin, fdate";
 
 ReportSetup makeSetup() {
     using F = ReportFilter;

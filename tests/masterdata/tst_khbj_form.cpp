@@ -86,14 +86,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("spec");
         QTest::addColumn<QStringList>("rows");
+        // By customer, then product name in pinyin: 螺母 (luo mu) before 螺丝 (luo si).
         QTest::newRow("all, also without spec or colour")
             << ""
             << ""
-            << "" << QStringList{"东方五金/P03", "华联超市/P01", "华联超市/P02", "新华联商行/P01"};
+            << "" << QStringList{"东方五金/P03", "华联超市/P02", "华联超市/P01", "新华联商行/P01"};
         QTest::newRow("a customer's name inside another's")
             << "华联超市"
             << ""
-            << "" << QStringList{"华联超市/P01", "华联超市/P02"};
+            << "" << QStringList{"华联超市/P02", "华联超市/P01"};
         QTest::newRow("part of a name") << "华联"
                                         << "P01"
                                         << "" << QStringList{"华联超市/P01", "新华联商行/P01"};

@@ -121,26 +121,27 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hideZero");
         QTest::addColumn<QStringList>("rows");
         const auto P = Summary::Product;
+        // Ordered by the names' pinyin: 垫片 (dian), 胶水 (jiao), 螺母 (luo mu), 螺丝 (luo si).
         QTest::newRow("products as the window opens: today's named lines of notes with a customer")
             << P << Filters{} << true
-            << QStringList{"P3:垫片::包:10.00:0.1000:1.00", "P1:螺丝:M6:个:2.00:1.5000:3.00",
-                           "P1:螺丝:M8:个:1.00:1.5000:1.50", "P2:螺母:M6:个:7.00:0.5000:3.50"};
+            << QStringList{"P3:垫片::包:10.00:0.1000:1.00", "P2:螺母:M6:个:7.00:0.5000:3.50",
+                           "P1:螺丝:M6:个:2.00:1.5000:3.00", "P1:螺丝:M8:个:1.00:1.5000:1.50"};
         QTest::newRow("products whose quantities cancel out are left out")
             << P << march() << true
             << QStringList{"P5:胶水:500ml:瓶:3.00:33.3333:100.00", "P2:螺母:M6:个:4.00:0.5000:2.00"};
         QTest::newRow("products without quantity shown on request, without unit price")
             << P << march() << false
-            << QStringList{"P5:胶水:500ml:瓶:3.00:33.3333:100.00", "P1:螺丝:M6:个:0.00::0.00",
-                           "P2:螺母:M6:个:4.00:0.5000:2.00"};
+            << QStringList{"P5:胶水:500ml:瓶:3.00:33.3333:100.00", "P2:螺母:M6:个:4.00:0.5000:2.00",
+                           "P1:螺丝:M6:个:0.00::0.00"};
         QTest::newRow("products of voided notes too")
             << P << march([](Filters& f) { f.hideVoided = false; }) << true
             << QStringList{"P5:胶水:500ml:瓶:3.00:33.3333:100.00", "P2:螺母:M6:个:18.00:0.5000:9.00"};
         QTest::newRow("products of a customer, a return alone is not 0")
             << P << march([](Filters& f) { f.customer = "华联超市二"; }) << true
-            << QStringList{"P1:螺丝:M6:个:-0.30:1.5000:-0.45", "P2:螺母:M6:个:4.00:0.5000:2.00"};
+            << QStringList{"P2:螺母:M6:个:4.00:0.5000:2.00", "P1:螺丝:M6:个:-0.30:1.5000:-0.45"};
         QTest::newRow("products of the notes without salesman")
             << P << march([](Filters& f) { f.salesman = "0"; }) << false
-            << QStringList{"P1:螺丝:M6:个:-0.30:1.5000:-0.45", "P2:螺母:M6:个:4.00:0.5000:2.00"};
+            << QStringList{"P2:螺母:M6:个:4.00:0.5000:2.00", "P1:螺丝:M6:个:-0.30:1.5000:-0.45"};
 
         const auto C = Summary::Customer;
         QTest::newRow("customers as the window opens, the name with a blank apart")

@@ -2,8 +2,11 @@
 
 #include "db/EngineText.h"
 
+#include <QCollator>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -54,6 +57,39 @@ void iifFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const bool cond = sqlite3_value_type(argv[0]) != SQLITE_NULL && sqlite3_value_double(argv[0]) != 0.0;
     sqlite3_result_value(ctx, argv[cond ? 1 : 2]);
 }
+
+// The collation PINYIN: Chinese text in the order of its pinyin, as a Chinese reader
+// looks names up. A text's collation key is made once and kept, so a sort of many
+// rows over few distinct names compares keys instead of asking the collator again.
+class PinyinCollation {
+public:
+    PinyinCollation() : collator_(QLocale(QLocale::Chinese, QLocale::China)) {}
+
+    int compare(int n1, const void* p1, int n2, const void* p2) {
+        // Copies (shared, cheap): making the second key may rehash the cache.
+        const QCollatorSortKey a = key(n1, p1);
+        return a.compare(key(n2, p2));
+    }
+
+    static int compare(void* self, int n1, const void* p1, int n2, const void* p2) {
+        return static_cast<PinyinCollation*>(self)->compare(n1, p1, n2, p2);
+    }
+    static void destroy(void* self) { delete static_cast<PinyinCollation*>(self); }
+
+private:
+    QCollatorSortKey key(int n, const void* p) {
+        const QByteArray text = QByteArray::fromRawData(static_cast<const char*>(p), n);
+        auto it = keys_.constFind(text);
+        if (it != keys_.constEnd()) return *it;
+        if (keys_.size() >= kMaxKeys) keys_.clear(); // a long scan of distinct texts
+        QByteArray owned(text.constData(), text.size());
+        return *keys_.insert(owned, collator_.sortKey(QString::fromUtf8(owned)));
+    }
+
+    static constexpr qsizetype kMaxKeys = 200000;
+    QCollator collator_;
+    QHash<QByteArray, QCollatorSortKey> keys_;
+};
 
 } // namespace
 
@@ -167,6 +203,8 @@ int Connection::busyWait(void* self, int attempts) {
 void Connection::registerFunctions() {
     sqlite3_create_function_v2(db_, "iif", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, iifFunction,
                                nullptr, nullptr, nullptr);
+    sqlite3_create_collation_v2(db_, "PINYIN", SQLITE_UTF8, new PinyinCollation, PinyinCollation::compare,
+                                PinyinCollation::destroy);
 }
 
 void Connection::fail(int rc, const QString& context) {

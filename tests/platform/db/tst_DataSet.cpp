@@ -432,6 +432,30 @@ private Q_SLOTS:
                  QStringLiteral("yesno"));
     }
 
+    // Chinese names order by their pinyin; the same texts many times over stay in order.
+    void pinyinOrdersChineseNames() {
+        const QStringList names{QStringLiteral("上海商行"), QStringLiteral("东莞五金"),
+                                QStringLiteral("中山百货"), QStringLiteral("佛山陶瓷"),
+                                QStringLiteral("北京超市"), QStringLiteral("阿里")};
+        for (int round = 0; round < 3; ++round)
+            for (const QString& n : names)
+                conn.execute(QStringLiteral("INSERT INTO tplain (fCode, fName) VALUES (:c, :n)"),
+                             {{"c", QStringLiteral("%1").arg(round)}, {"n", n}});
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select distinct fName from tplain order by fName collate pinyin"));
+        q.open();
+        QStringList got;
+        for (int r = 0; r < q.recordCount(); ++r)
+            got << q.valueAt(r, QStringLiteral("fName")).toString();
+        QCOMPARE(got, (QStringList{QStringLiteral("阿里"), QStringLiteral("北京超市"),
+                                   QStringLiteral("东莞五金"), QStringLiteral("佛山陶瓷"),
+                                   QStringLiteral("上海商行"), QStringLiteral("中山百货")}));
+        QCOMPARE(
+            conn.scalar(QStringLiteral("select count(*) from tplain where fName < '北京' collate pinyin"))
+                .toInt(),
+            3);
+    }
+
     void cachedUpdatesApplyTogether() {
         conn.execute(QStringLiteral("INSERT INTO tline (fID, fName, fQty) VALUES (1,'keep',1),(1,'drop',2)"));
         DataSet lines(&conn);
