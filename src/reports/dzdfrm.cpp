@@ -1,9 +1,5 @@
 #include "reports/dzdfrm.h"
 
-#include "report/Report.h"
-
-#include <QDateEdit>
-
 Tfrmdzd* frmdzd = nullptr;
 
 namespace {
@@ -30,16 +26,4 @@ ReportSetup makeSetup() {
 
 } // namespace
 
-Tfrmdzd::Tfrmdzd(QWidget* parent) : NoteLineReport(makeSetup(), kSelect, parent) {
-    grpt->onBeforePrint = [this](report::Object& o) {
-        if (o.name.compare(QLatin1String("Period"), Qt::CaseInsensitive) == 0) o.text = period_;
-    };
-}
-
-void Tfrmdzd::BuildReportQuery() {
-    NoteLineReport::BuildReportQuery();
-    // The dates the shown lines were read for, not what the boxes hold at printing.
-    const QString format = QStringLiteral("yyyy-MM-dd");
-    period_ =
-        QStringLiteral("期间：%1 至 %2").arg(dt1->date().toString(format), dt2->date().toString(format));
-}
+Tfrmdzd::Tfrmdzd(QWidget* parent) : NoteLineReport(makeSetup(), kSelect, parent) {}

@@ -8,12 +8,6 @@ class Tfrmdzd : public NoteLineReport {
     Q_OBJECT
 public:
     explicit Tfrmdzd(QWidget* parent = nullptr);
-
-protected:
-    void BuildReportQuery() override;
-
-private:
-    QString period_; // of the listed lines, printed by the template's memo "Period"
 };
 
 extern Tfrmdzd* frmdzd;
