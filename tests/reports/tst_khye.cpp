@@ -15,8 +15,9 @@ namespace {
 const QStringList kRowFields{QStringLiteral("fname"), QStringLiteral("fqcje"), QStringLiteral("fbqfs"),
                              QStringLiteral("fbqsk"), QStringLiteral("fqmje")};
 // Name:opening:delivered:received:closing of March, by name.
-const QStringList kMarch{"东方商行:50:30:120:-40", "北门商店:0:0:0:0",      "华联超市:200:1035:150:1085",
-                         "华联超市二店:0:50:8:42", "西城五金:90:40:17:113", "西城五金:100:40:17:123"};
+// Customers in the pinyin order of their names: 北门 (bei) before 东方 (dong).
+const QStringList kMarch{"北门商店:0:0:0:0",       "东方商行:50:30:120:-40", "华联超市:200:1035:150:1085",
+                         "华联超市二店:0:50:8:42", "西城五金:90:40:17:113",  "西城五金:100:40:17:123"};
 
 } // namespace
 
@@ -58,7 +59,7 @@ private Q_SLOTS:
             << QStringList{"华联超市:1080:0:0:1080", "华联超市二店:42:0:0:42"};
         QTest::newRow("every customer, a period that starts after it ends")
             << "" << QDate(2024, 3, 20) << QDate(2024, 3, 10)
-            << QStringList{"东方商行:-20:0:0:-20",   "北门商店:0:0:0:0",     "华联超市:1080:0:0:1080",
+            << QStringList{"北门商店:0:0:0:0",       "东方商行:-20:0:0:-20", "华联超市:1080:0:0:1080",
                            "华联超市二店:42:0:0:42", "西城五金:118:0:0:118", "西城五金:128:0:0:128"};
         QTest::newRow("no such customer")
             << "无此客户" << QDate(2024, 3, 1) << QDate(2024, 3, 31) << QStringList{};
@@ -137,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(w->pb1->isHidden());
         QVERIFY(!w->qrkmx->isActive());
         db::DataSet table(DM->ADOCon);
-        table.setSql(QStringLiteral("select * from bill_ysk_tmp order by fname, id"));
+        table.setSql(QStringLiteral("select * from bill_ysk_tmp order by fname collate pinyin, id"));
         table.open();
         QCOMPARE(resultRows(&table, kRowFields), kMarch);
     }
