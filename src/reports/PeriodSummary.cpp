@@ -45,8 +45,17 @@ ReportSetup PeriodSummary::NoteSetup(const QString& formName, const QString& cap
     return s;
 }
 
+QString PeriodSummary::KeyColumns(const QString& keys, bool named) {
+    QStringList out;
+    for (const QString& key : keys.split(QLatin1Char(','))) {
+        const QString k = key.trimmed();
+        out << (named ? QStringLiteral("nullif(%1, '') as %1") : QStringLiteral("nullif(%1, '')")).arg(k);
+    }
+    return out.join(QStringLiteral(", "));
+}
+
 SummaryStatement PeriodSummary::NoteStatement(const QString& keys) {
     return {QStringLiteral("select %1, sum(Fcurrentmoney) as famountmoney, count(*) as sl from tsellout")
-                .arg(keys),
-            QString(), keys, QString(), QStringLiteral("order by ") + keys};
+                .arg(KeyColumns(keys, true)),
+            QString(), KeyColumns(keys, false), QString(), QStringLiteral("order by ") + keys};
 }

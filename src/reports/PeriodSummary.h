@@ -27,6 +27,9 @@ public:
     static ReportSetup NoteSetup(const QString& formName, const QString& caption, const QString& templateFile,
                                  const QList<db::GridColumn>& keys);
     static SummaryStatement NoteStatement(const QString& keys);
+    // The key columns "a, b" as the statement selects (named) or groups them: a key
+    // stored as an empty text is the same as none, so both form one row.
+    static QString KeyColumns(const QString& keys, bool named);
 
     QCheckBox* CheckBox2 = nullptr; // "不显求销量为0的货品", when the statement has such a condition
 

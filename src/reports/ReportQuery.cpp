@@ -6,13 +6,14 @@ void ReportQuery::match(const ColumnMatch& column, const QString& text) {
     // every row: the condition is left out, which keeps it off the engine's path.
     if (column.nullAsZero && value.isEmpty() && column.kind != MatchKind::Exact) return;
     // Any value at all begins with or holds an empty text: the same rows as the
-    // pattern "%", without a LIKE on every row.
+    // pattern "%", without a LIKE on every row. An empty text stored is no value.
     if (value.isEmpty() && column.kind != MatchKind::Exact) {
-        conditions_ << column.column + QStringLiteral(" is not null");
+        conditions_ << QStringLiteral("rtrim(%1) <> ''").arg(column.column);
         return;
     }
-    const QString trimmed = column.nullAsZero ? QStringLiteral("rtrim(coalesce(%1, '0'))").arg(column.column)
-                                              : QStringLiteral("rtrim(%1)").arg(column.column);
+    const QString trimmed = column.nullAsZero
+                                ? QStringLiteral("coalesce(nullif(rtrim(%1), ''), '0')").arg(column.column)
+                                : QStringLiteral("rtrim(%1)").arg(column.column);
     switch (column.kind) {
     case MatchKind::Prefix:
         conditions_ << trimmed + QStringLiteral(" like ") + bind(value + QLatin1Char('%'));

@@ -18,6 +18,7 @@ enum class MatchKind {
 // A column that a filter of the panel is matched against. With nullAsZero a
 // missing value takes part in the match as the text "0", so an empty filter lets
 // rows without a value through; without it a row without a value never matches.
+// An empty text stored is a missing value too.
 struct ColumnMatch {
     QString column; // an SQL column reference, quoted where it holds a dot
     MatchKind kind = MatchKind::Prefix;

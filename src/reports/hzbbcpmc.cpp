@@ -9,7 +9,7 @@ namespace {
 // Quantities and amounts are decimals of two places: their sums are rounded to
 // them, so that deliveries and returns that cancel out sum to 0 exactly.
 const char* const kSelect =
-    "select fcode, FNAME, fspec, fcolor, FUNITS, round(sum(fqty), 2) as fqty,"
+    "select %1, round(sum(fqty), 2) as fqty,"
     " case when round(sum(fqty), 2) <> 0 then round(sum(fMoney), 2) / round(sum(fqty), 2) end as funitprice,"
     " round(sum(fMoney), 2) as fMoney from view_cpfh_mx";
 const char* const kNamed = "rtrim(fname) <> ''";
@@ -34,6 +34,8 @@ ReportSetup makeSetup() {
 
 Tfrmhzbb_cpmc::Tfrmhzbb_cpmc(QWidget* parent)
     : PeriodSummary(makeSetup(),
-                    {QString::fromUtf8(kSelect), QString::fromUtf8(kNamed), QString::fromUtf8(kKeys),
+                    {QString::fromUtf8(kSelect).arg(
+                         KeyColumns(QStringLiteral("fcode, FNAME, fspec, fcolor, FUNITS"), true)),
+                     QString::fromUtf8(kNamed), KeyColumns(QString::fromUtf8(kKeys), false),
                      QString::fromUtf8(kNonZero), QString::fromUtf8(kOrder)},
                     parent) {}

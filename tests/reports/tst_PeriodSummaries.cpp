@@ -115,6 +115,26 @@ private Q_SLOTS:
         fx.reset();
     }
 
+    // Notes whose key is stored as an empty text and notes without one form one row.
+    void emptyAndMissingKeyFormOneRow_data() {
+        QTest::addColumn<Summary>("summary");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("vehicles") << Summary::Vehicle << "fShch"
+                                  << QStringList{":2.50:2", "沪A001:5.00:1", "沪B002:1.50:1"};
+        QTest::newRow("salesmen") << Summary::Salesman << "fseller"
+                                  << QStringList{":2.50:2", "王五:5.00:1", "赵六:1.50:1"};
+    }
+    void emptyAndMissingKeyFormOneRow() {
+        QFETCH(Summary, summary);
+        QFETCH(QString, column);
+        QFETCH(QStringList, rows);
+        fx->db().execute(QStringLiteral("update tsellout set %1 = '' where fID = 2").arg(column));
+        PeriodSummary& s = open(summary);
+        s.ToolButton6->click();
+        QCOMPARE(shownRows(s, fieldsOf(summary)), rows);
+    }
+
     void sums_data() {
         QTest::addColumn<Summary>("summary");
         QTest::addColumn<Filters>("filters");

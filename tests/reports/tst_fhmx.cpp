@@ -122,6 +122,24 @@ private Q_SLOTS:
         QCOMPARE(dialogs::testing::texts(), rows.isEmpty() ? QStringList{kNoRows} : QStringList{});
     }
 
+    // A value stored as an empty text is no value: the "0" of a null-safe filter
+    // finds it as it finds a missing one.
+    void emptyTextCountsAsNoValue_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<Filters>("filters");
+        QTest::newRow("vehicle") << "fShch" << with([](Filters& f) { f.vehicle = "0"; });
+        QTest::newRow("salesman") << "fseller" << with([](Filters& f) { f.salesman = "0"; });
+    }
+    void emptyTextCountsAsNoValue() {
+        QFETCH(QString, column);
+        QFETCH(Filters, filters);
+        fx->db().execute(QStringLiteral("update tsellout set %1 = '' where fID = 2").arg(column));
+        open();
+        filters.applyTo(*w);
+        w->ToolButton6->click();
+        QCOMPARE(resultRows(w->qrkmx, kRowFields), (QStringList{"XS002:垫片", "XS005:螺母"}));
+    }
+
     void footersSumQuantityAndAmount() {
         open();
         w->ToolButton6->click();

@@ -170,8 +170,11 @@ bool FieldLink::commit() {
         refresh();
         return false;
     }
+    QVariant value = controlValue();
+    // A box emptied by the operator holds no value, as one never typed into does.
+    if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) value = QVariant();
     try {
-        f->setValue(controlValue());
+        f->setValue(value);
     } catch (const Abort&) {
         refresh();
         return false;

@@ -4,8 +4,10 @@
 #include "ui/Dialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,6 +186,48 @@ private Q_SLOTS:
         QCOMPARE(threw, !posted);
         QCOMPARE(q.state(), posted ? DataSetState::Browse : DataSetState::Edit);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT fQty FROM t WHERE fCode = 'A'")).toDouble(), stored);
+    }
+
+    // A box typed into and emptied stores no value, as one never typed into.
+    void emptiedBoxStoresNoValue_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("edit") << "edit";
+        QTest::newRow("memo") << "memo";
+        QTest::newRow("combo") << "combo";
+    }
+    void emptiedBoxStoresNoValue() {
+        QFETCH(QString, kind);
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from t order by id"));
+        q.open();
+        DataSource ds(&q);
+        QLineEdit edit;
+        QPlainTextEdit memo;
+        QComboBox combo;
+        combo.setEditable(true);
+        QWidget* box = nullptr;
+        if (kind == QLatin1String("edit")) {
+            bind(&edit, &ds, QStringLiteral("fCode"));
+            edit.selectAll();
+            QTest::keyClick(&edit, Qt::Key_Backspace);
+            box = &edit;
+        } else if (kind == QLatin1String("memo")) {
+            bind(&memo, &ds, QStringLiteral("fCode"));
+            memo.selectAll();
+            QTest::keyClick(&memo, Qt::Key_Backspace);
+            box = &memo;
+        } else {
+            bind(&combo, &ds, QStringLiteral("fCode"));
+            combo.lineEdit()->selectAll();
+            QTest::keyClick(combo.lineEdit(), Qt::Key_Backspace);
+            box = &combo;
+        }
+        QVERIFY(q.isEditing());
+        QVERIFY(box);
+        q.post(); // the box is still being typed in
+
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM t WHERE id = 1 AND fCode IS NULL")).toInt(),
+                 1);
     }
 
     void modelFollowsInsertsAndTicks() {
