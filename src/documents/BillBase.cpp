@@ -574,7 +574,6 @@ void TfrmBillBase::acDeleteExecute() {
 }
 
 void TfrmBillBase::acSaveExecute() {
-    wwDGDetail->commitEditor();
     // A refused value has been reported; the document stays in editing.
     if (!db::FieldLink::commitAll(this)) throw db::Abort();
     if (QMaster->isEditing()) QMaster->post();

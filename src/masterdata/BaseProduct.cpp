@@ -317,6 +317,7 @@ void TfrmBaseProduct::buildBomPage(QWidget* page) {
     db::GridColumn code = column("fCode", "子产品代码", 12, false);
     code.editor = db::CellEditor::Lookup;
     code.editorName = QStringLiteral("dblkPart");
+    code.lookupOpensOnTyping = true;
     code.lookupList = QPartList;
     code.lookupKeyField = QStringLiteral("fCode");
     code.lookupColumns = {{QStringLiteral("fCode"), QStringLiteral("编码"), 12},

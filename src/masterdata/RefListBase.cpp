@@ -124,9 +124,7 @@ void TfrmRefList::QMasterAfterInsert() {
 
 void TfrmRefList::FormCloseQuery(bool& canClose) {
     TfrmLookupBase::FormCloseQuery(canClose);
-    if (!canClose || !QMaster->isEditing()) return;
-    runGuarded(this, [this] { QMaster->post(); });
-    canClose = !QMaster->isEditing();
+    if (canClose) canClose = askSaveChanges(this, QMaster);
 }
 
 void TfrmRefList::FormClose(CloseAction& action) {

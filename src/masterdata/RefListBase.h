@@ -48,7 +48,7 @@ public:
     virtual void ToolButton9Click(); // 关闭
     void bitbtnCloseClick() override;
     virtual void QMasterAfterInsert();
-    // A row still being edited is saved first; a refused save keeps the window open.
+    // Asks about a row still being edited: saved, dropped, or the window stays open.
     void FormCloseQuery(bool& canClose) override;
     // Extends the base handler: refreshes the note form's list when the note form
     // opened this editor, then frees the window.

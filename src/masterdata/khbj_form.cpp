@@ -71,6 +71,7 @@ Tkhbjform::Tkhbjform(QWidget* parent) : Tbaseform(parent) {
                                   {{QStringLiteral("fname"), QStringLiteral("名称"), 30}}, search);
     dblk1->setObjectName(QStringLiteral("dblk1"));
     dblk1->setMinimumWidth(150);
+    dblk1->setTypingOpensList(true);
     auto box = [search](const char* name) {
         auto* e = new QLineEdit(search);
         e->setObjectName(QString::fromLatin1(name));

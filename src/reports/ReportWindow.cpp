@@ -147,6 +147,8 @@ grid::LookupCombo* ReportWindow::lookup(const QString& name, db::DataSet* list, 
                                         const QList<db::LookupColumn>& columns) {
     auto* box = new grid::LookupCombo(list, key, columns, Panel2);
     box->setObjectName(name);
+    // A filter: what is typed is matched as it is, a prefix stays a prefix.
+    box->setTypingOpensList(true);
     box->setMinimumWidth(140);
     return box;
 }

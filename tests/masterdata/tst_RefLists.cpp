@@ -157,17 +157,50 @@ private Q_SLOTS:
         QCOMPARE(lowValues(w->QMaster), (QStringList{"月结", "支票", "转账", "现金"}));
     }
 
-    // A row typed but not saved when the window closes is saved, not dropped.
-    void closingSavesTheRowBeingEdited() {
+    // Closing with a row being typed asks as the record windows do: 是 saves the row,
+    // 否 drops it, 取消 keeps the window open with the row as typed.
+    void closingAsksAboutTheRowBeingTyped_data() {
+        QTest::addColumn<bool>("escape"); // Esc instead of "关闭"
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("关闭 是") << false << int(Button::Yes) << 1 << true;
+        QTest::newRow("Esc 是") << true << int(Button::Yes) << 1 << true;
+        QTest::newRow("关闭 否") << false << int(Button::No) << 0 << true;
+        QTest::newRow("Esc 否") << true << int(Button::No) << 0 << true;
+        QTest::newRow("关闭 取消") << false << int(Button::Cancel) << 0 << false;
+    }
+    void closingAsksAboutTheRowBeingTyped() {
+        QFETCH(bool, escape);
+        QFETCH(int, answer);
+        QFETCH(int, stored);
+        QFETCH(bool, closed);
         fx = productsFixture();
         QPointer<TfrmRefList> w = createList(QStringLiteral("送货车号"));
         w->show();
+        const int before = refRows(QStringLiteral("送货车号"));
         w->ToolButton1->click();
-        w->QMaster->fieldByName(QStringLiteral("low_value"))->setValue(QStringLiteral("沪B54321"));
-        w->ToolButton9->click();
-        QCOMPARE(refRows(QStringLiteral("送货车号"), QStringLiteral("low_value = '沪B54321'")), 1);
+        grid::DBGrid* g = w->DBGridEh1;
+        g->setFocus();
+        g->view()->edit(g->view()->currentIndex());
+        QVERIFY(g->activeEditor());
+        QTest::keyClicks(g->activeEditor(), QStringLiteral("B54321"));
+
+        dialogs::testing::queueAnswer(Button(answer));
+        if (escape)
+            QTest::keyClick(w, Qt::Key_Escape);
+        else
+            w->ToolButton9->click();
+        QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("是否保存当前的修改？")});
+        QCOMPARE(refRows(QStringLiteral("送货车号"), QStringLiteral("low_value = 'B54321'")), stored);
+        QCOMPARE(refRows(QStringLiteral("送货车号")), before + stored);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(w.isNull() && !frmshch);
+        QCOMPARE(w.isNull(), closed);
+        if (closed) return;
+        QVERIFY(w->isVisible() && w->QMaster->isEditing());
+        auto* editor = qobject_cast<QLineEdit*>(g->activeEditor());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("B54321"));
     }
 
     // The delivery-note form's buttons open the editors of its lists; closing one of

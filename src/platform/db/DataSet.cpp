@@ -704,6 +704,11 @@ void DataSet::dropCurrentRow() {
 
 void DataSet::checkBrowseMode() {
     if (!isEditing()) return;
+    // What is still typed in a bound control decides whether the row was changed.
+    bool ok = true;
+    Q_EMIT updatingRecord(ok);
+    if (!ok) throw Abort();
+    if (!isEditing()) return;
     if (modified_)
         post();
     else

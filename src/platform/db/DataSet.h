@@ -252,8 +252,9 @@ protected:
 
 Q_SIGNALS:
     void stateChanged();
-    // A post is about to write the row: bound controls put in what is still typed
-    // in them, and clear ok when a typed value is refused (the post then stops).
+    // A post is about to write the row, or the row is about to be left: bound
+    // controls and open grid cells put in what is still typed in them, and clear ok
+    // when a typed value is refused (the post or the move then stops).
     void updatingRecord(bool& ok);
     // The current row moved (also after open, requery and filter changes).
     void currentChanged();

@@ -39,6 +39,9 @@ struct GridColumn {
     QString footerFormat;
     CellEditor editor = CellEditor::Auto;
     QString editorName; // objectName of the in-cell editor, so a window finds it
+    // A look-up editor whose list drops down as the cell is typed into and which
+    // keeps what is typed (LookupCombo::setTypingOpensList).
+    bool lookupOpensOnTyping = false;
     // Look-up editor: the rows of lookupList drop down; the chosen row's
     // lookupKeyField is written to the cell and becomes the list's current row.
     DataSet* lookupList = nullptr;

@@ -4,6 +4,7 @@
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QDrag>
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QToolTip>
@@ -314,6 +316,7 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     switch (editorKind(index.column())) {
     case db::CellEditor::Lookup: {
         auto* combo = new LookupCombo(c.lookupList, c.lookupKeyField, c.lookupColumns, parent);
+        combo->setTypingOpensList(c.lookupOpensOnTyping);
         const int column = index.column();
         connect(combo, &LookupCombo::closedUp, grid_, [this, combo, column] {
             // The chosen value is in the cell before the window's close-up handler runs.
@@ -352,12 +355,14 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     }
     }
     if (!c.editorName.isEmpty()) editor->setObjectName(c.editorName);
-    grid_->editorCreated(editor, index.column());
+    grid_->editorCreated(editor, index.row());
     return editor;
 }
 
 void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     const QVariant v = editValue(index);
+    // Showing the value is no change by the operator.
+    const QScopedValueRollback filling(grid_->fillingEditor_, true);
     if (auto* combo = qobject_cast<LookupCombo*>(editor)) {
         combo->setEditText(v.toString());
     } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
@@ -379,8 +384,10 @@ void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         // A refused value has been reported: the box shows the cell's value again, so
         // that closing the editor does not offer it (and report it) a second time.
         if (combo->currentText() != editValue(index).toString() &&
-            !model->setData(index, combo->currentText(), Qt::EditRole))
+            !model->setData(index, combo->currentText(), Qt::EditRole)) {
+            grid_->commitRefused_ = true;
             combo->setEditText(editValue(index).toString());
+        }
         combo->takeTypedText();
         return;
     } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
@@ -397,8 +404,10 @@ void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         old.typeId() == QMetaType::Double ? db::Field::format(old, db::FieldKind::Float, {}) : old.toString();
     if (qobject_cast<QDateEdit*>(editor)) oldText = oldText.left(10);
     if (shown == oldText) return;
-    if (!model->setData(index, value.isNull() ? QVariant() : value, Qt::EditRole))
+    if (!model->setData(index, value.isNull() ? QVariant() : value, Qt::EditRole)) {
+        grid_->commitRefused_ = true;
         setEditorData(editor, index);
+    }
 }
 
 void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
@@ -467,6 +476,7 @@ LookupCombo::LookupCombo(db::DataSet* list, const QString& keyField, const QList
     });
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         typed_ = true;
+        if (typingOpens_ && !open_ && isVisible()) showPopup();
         followText(text);
     });
     // Leaving the box after typing is a close-up of what was typed.
@@ -475,6 +485,21 @@ LookupCombo::LookupCombo(db::DataSet* list, const QString& keyField, const QList
         completeTypedText();
         queueCloseUp();
     });
+}
+
+void LookupCombo::setTypingOpensList(bool on) {
+    typingOpens_ = on;
+    // The completer an editable combo box makes for itself fills in the rest of the
+    // first matching entry: a typed prefix would become a whole name.
+    if (on)
+        setCompleter(nullptr);
+    else if (!completer()) {
+        auto* c = new QCompleter(model(), this);
+        c->setCaseSensitivity(Qt::CaseInsensitive);
+        c->setCompletionMode(QCompleter::InlineCompletion);
+        c->setCompletionColumn(modelColumn());
+        setCompleter(c);
+    }
 }
 
 void LookupCombo::completeTypedText() {
@@ -579,7 +604,7 @@ void LookupCombo::finishCloseUp(bool picked) {
 }
 
 void LookupCombo::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier) {
+    if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier && !typingOpens_) {
         setCurrentIndex(-1);
         clearEditText();
         return;
@@ -603,7 +628,12 @@ bool LookupCombo::eventFilter(QObject* watched, QEvent* event) {
         }
         const bool printable = !key->text().isEmpty() && key->text().at(0).isPrint() &&
                                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        if (printable || key->key() == Qt::Key_Backspace) {
+        // A box that keeps what is typed is edited on as a text box.
+        const bool editing =
+            typingOpens_ && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+            (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+             key->key() == Qt::Key_Home || key->key() == Qt::Key_End);
+        if (printable || editing || key->key() == Qt::Key_Backspace) {
             QCoreApplication::sendEvent(lineEdit(), event);
             return true;
         }
@@ -690,7 +720,20 @@ QTableView* DBGrid::view() const {
 }
 
 void DBGrid::setDataSet(db::DataSet* ds) {
+    for (const auto& c : dataSetLinks_)
+        disconnect(c);
+    dataSetLinks_.clear();
     model_->setDataSet(ds);
+    if (ds) {
+        // A post or a move to another row takes what the open cell holds first.
+        dataSetLinks_ << connect(ds, &db::DataSet::updatingRecord, this, [this](bool& ok) {
+            if (!committing_ && editorEdited_ && !commitEditor()) ok = false;
+        });
+        // A cancelled row drops what its open cell holds.
+        dataSetLinks_ << connect(ds, &db::DataSet::stateChanged, this, [this] {
+            if (!committing_ && editorEdited_ && dataSet() && !dataSet()->isEditing()) discardEditor();
+        });
+    }
     invalidateFooter();
     fitFooterWidths();
     if (ds && ds->isActive()) syncFromDataSet(ds->recNo());
@@ -1109,11 +1152,43 @@ void DBGrid::updateFrozenGeometry() {
 
 // --- Keyboard -----------------------------------------------------------------
 
-void DBGrid::editorCreated(QWidget* editor, int) const {
+void DBGrid::editorCreated(QWidget* editor, int row) const {
+    auto* self = const_cast<DBGrid*>(this);
     editor_ = editor;
-    editor->installEventFilter(const_cast<DBGrid*>(this));
+    editorRow_ = row;
+    editorEdited_ = false;
+    editor->installEventFilter(self);
     if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit())
-        combo->lineEdit()->installEventFilter(const_cast<DBGrid*>(this));
+        combo->lineEdit()->installEventFilter(self);
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        connect(combo->lineEdit(), &QLineEdit::textEdited, self, &DBGrid::editorEdited);
+        connect(combo, &QComboBox::activated, self, &DBGrid::editorEdited);
+    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
+        connect(date, &QDateEdit::dateChanged, self, &DBGrid::editorEdited);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        connect(edit, &QLineEdit::textEdited, self, &DBGrid::editorEdited);
+    }
+}
+
+void DBGrid::editorEdited() {
+    if (fillingEditor_ || committing_) return;
+    editorEdited_ = true;
+    db::DataSet* ds = dataSet();
+    if (!ds || !ds->isActive() || ds->isEditing() || !model_->autoEdit) return;
+    try {
+        if (ds->recNo() != editorRow_) ds->moveTo(editorRow_);
+        ds->edit();
+    } catch (const db::Abort&) {
+    } catch (const db::Error& e) {
+        dialogs::error(e.message(), this);
+    }
+}
+
+void DBGrid::discardEditor() {
+    QWidget* editor = activeEditor();
+    editorEdited_ = false;
+    if (!editor) return;
+    Q_EMIT viewOf(editor)->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 QWidget* DBGrid::activeEditor() const {
@@ -1155,17 +1230,25 @@ void DBGrid::moveToNextColumn() {
     }
 }
 
-void DBGrid::commitEditor() {
+bool DBGrid::commitEditor() {
     QWidget* editor = activeEditor();
-    if (!editor) return;
+    if (!editor || committing_) return true;
+    const QScopedValueRollback committing(committing_, true);
+    commitRefused_ = false;
     QAbstractItemDelegate* d = viewOf(editor)->itemDelegate();
     Q_EMIT d->commitData(editor);
-    Q_EMIT d->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (activeEditor() == editor) Q_EMIT d->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    editorEdited_ = false;
+    return !commitRefused_;
 }
 
 void DBGrid::pressEnter() {
     // The typed value is in the field before the window's key handler looks at it.
-    if (QWidget* editor = activeEditor()) Q_EMIT viewOf(editor)->itemDelegate()->commitData(editor);
+    if (QWidget* editor = activeEditor()) {
+        const QScopedValueRollback committing(committing_, true);
+        Q_EMIT viewOf(editor)->itemDelegate()->commitData(editor);
+        editorEdited_ = false;
+    }
     if (onKeyPress) {
         QChar key(QLatin1Char('\r'));
         onKeyPress(key);

@@ -49,7 +49,9 @@ private:
 // the key column's text. Typing completes from the list and moves the list to the
 // first row whose key begins with the typed text (an equal key first), so that
 // Enter, the close of the list and leaving the box all take that row; Delete clears
-// the box. A requery of the list leaves the shown text as it was.
+// the box. With setTypingOpensList the box keeps exactly what is typed instead: the
+// list drops down and follows the text, nothing is completed, Delete deletes a
+// character. A requery of the list leaves the shown text as it was.
 class LookupCombo : public QComboBox {
     Q_OBJECT
 public:
@@ -58,6 +60,8 @@ public:
     void hidePopup() override;
     void showPopup() override;
     db::DataSet* list() const { return list_; }
+    void setTypingOpensList(bool on);
+    bool typingOpensList() const { return typingOpens_; }
 
     // A typed text equal to a key of the list (trimmed, any case) becomes that key.
     void completeTypedText();
@@ -90,6 +94,7 @@ private:
     bool open_ = false;
     bool closeUpPending_ = false;
     bool typed_ = false;
+    bool typingOpens_ = false;
     QString keptText_;
     QMetaObject::Connection pickLink_;
 };
@@ -165,8 +170,11 @@ public:
     void pressEnter();
     // The cell editor open in the grid, or nullptr.
     QWidget* activeEditor() const;
-    // Writes an open cell editor's value into its field and closes the editor.
-    void commitEditor();
+    // Writes an open cell editor's value into its field and closes the editor; false
+    // when the field refused the value. The grid does this itself whenever its data
+    // set posts or leaves the row, so a tool button or short-cut that takes no focus
+    // still finds what is typed in the cell.
+    bool commitEditor();
     // An open cell editor shows its field's value again, after a handler changed it.
     void refreshEditor();
 
@@ -260,7 +268,11 @@ private:
     void updateFrozenGeometry();
     void insertRow();
     void deleteRow();
-    void editorCreated(QWidget* editor, int column) const;
+    void editorCreated(QWidget* editor, int row) const;
+    // The operator changed the open editor's value: its row starts editing, as
+    // typing into a bound box does.
+    void editorEdited();
+    void discardEditor();
     QAbstractItemView* viewOf(QWidget* editor) const;
     int charWidth() const;
     QString footerOver(int column, const std::vector<int>* rows) const;
@@ -306,6 +318,12 @@ private:
     mutable std::vector<QString> footerCache_;
     mutable bool footerDirty_ = true;
     mutable QPointer<QWidget> editor_;
+    mutable int editorRow_ = -1;
+    mutable bool editorEdited_ = false;
+    bool fillingEditor_ = false;
+    bool committing_ = false;
+    bool commitRefused_ = false;
+    QList<QMetaObject::Connection> dataSetLinks_;
     GroupPanel* groupPanel_ = nullptr;
     QTreeView* groupView_ = nullptr;
     GroupModel* groupModel_ = nullptr;
