@@ -162,14 +162,31 @@ Tfrmczygl::Tfrmczygl(QWidget* parent) : TfrmLookupBase(parent), transaction_(dmC
             throw;
         }
         edtPwd->clear();
+        hashedPassword_.clear();
     };
     Qczy->onPostError = [this](db::DataSet&, const db::Error&, db::ErrorAction&) { transaction_.rollback(); };
-    Qczy->afterCancel = [this](db::DataSet&) { edtPwd->clear(); };
-    // Typing a password is a change of the operator like typing into a bound box.
+    Qczy->afterCancel = [this](db::DataSet&) {
+        edtPwd->clear();
+        hashedPassword_.clear();
+    };
+    Qczy->beforeScroll = [this](db::DataSet&) { QczyBeforeScroll(); };
+    // Typing a password is a change of the operator like typing into a bound box:
+    // it is written when the row is saved or left.
     connect(edtPwd, &QLineEdit::textEdited, this, [this] {
         runGuarded(this, [this] {
             if (Qczy->isActive() && !Qczy->isEmpty() && !Qczy->isEditing()) Qczy->edit();
         });
+    });
+    connect(dsczy, &db::DataSource::updatingRecord, this, [this](bool& ok) {
+        try {
+            TakeTypedPassword();
+        } catch (const std::exception& e) {
+            dialogs::error(QString::fromUtf8(e.what()), this);
+            ok = false;
+        }
+    });
+    connect(tvRights, &QTreeWidget::itemChanged, this, [this] {
+        if (!loadingRights_) rightsChanged_ = true;
     });
     connect(dbgczy, &grid::DBGrid::rowDoubleClicked, this, [this] {
         loadedFor_.clear();
@@ -247,11 +264,36 @@ void Tfrmczygl::LoadRights() {
             granted.insert(row.value(0).toString().trimmed());
     }
     // Groups come before their functions, so the functions' own marks decide.
+    loadingRights_ = true;
     for (QTreeWidgetItemIterator it(root()); *it; ++it) {
         if (*it == root()) continue;
         (*it)->setCheckState(0, granted.contains(trimmedText(*it)) ? Qt::Checked : Qt::Unchecked);
     }
+    loadingRights_ = false;
     loadedFor_ = key;
+    rightsChanged_ = false;
+}
+
+void Tfrmczygl::QczyBeforeScroll() {
+    // Ticks not yet saved belong to the operator being left.
+    if (!rightsChanged_ || currentOperatorKey() != loadedFor_) return;
+    switch (dialogs::warningYesNoCancel(QStringLiteral("权限已修改，是否保存？"), this)) {
+    case dialogs::Button::Yes:
+        tbtSaveRightsClick();
+        break;
+    case dialogs::Button::No:
+        rightsChanged_ = false;
+        break;
+    default:
+        throw db::Abort();
+    }
+}
+
+void Tfrmczygl::TakeTypedPassword() {
+    const QString typed = edtPwd->text().trimmed();
+    if (typed.isEmpty() || typed == hashedPassword_ || !Qczy->isEditing()) return;
+    Qczy->fieldByName(QStringLiteral("fPWD"))->setValue(security::hashPassword(typed));
+    hashedPassword_ = typed;
 }
 
 void Tfrmczygl::tbtSaveRightsClick() {
@@ -279,6 +321,7 @@ void Tfrmczygl::tbtSaveRightsClick() {
         c.rollbackTrans();
         throw;
     }
+    rightsChanged_ = false;
     dialogs::message(QStringLiteral("保存完成!"), this);
 }
 
@@ -351,11 +394,11 @@ void Tfrmczygl::QczyBeforePost() {
             throw db::Abort();
         }
     }
-    // The stored password changes only when a new one was typed; a new operator
-    // without one gets the empty password, as the first operator has.
-    const QString typed = edtPwd->text().trimmed();
-    if (!typed.isEmpty() || Qczy->state() == db::DataSetState::Insert)
-        Qczy->fieldByName(QStringLiteral("fPWD"))->setValue(security::hashPassword(typed));
+    // The stored password changes only when a new one was typed (taken with the
+    // typing of the bound boxes); a new operator without one gets the empty
+    // password, as the first operator has.
+    if (edtPwd->text().trimmed().isEmpty() && Qczy->state() == db::DataSetState::Insert)
+        Qczy->fieldByName(QStringLiteral("fPWD"))->setValue(security::hashPassword(QString()));
     // The grants follow a changed code, in the transaction that writes the row.
     if (self.isNull()) return;
     db::Connection& c = *dmClient->adocnClient;

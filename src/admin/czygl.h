@@ -59,6 +59,10 @@ protected:
 private:
     void buildTree();
     void QczyBeforePost();
+    // Asks whether ticks not yet saved are saved before the list leaves their operator.
+    void QczyBeforeScroll();
+    // A typed password into the row being edited, so that it counts as a change.
+    void TakeTypedPassword();
     void operatorMoved();
     QString currentOperatorKey();
     void setDefault(bool on);
@@ -67,6 +71,9 @@ private:
     documents::SaveTransaction transaction_;
     QString loadedFor_; // which operator the tree shows
     bool treeBuilt_ = false;
+    bool loadingRights_ = false;
+    bool rightsChanged_ = false; // ticks changed since the tree was loaded or saved
+    QString hashedPassword_;     // the typed password already in the row
 };
 
 extern Tfrmczygl* frmczygl;

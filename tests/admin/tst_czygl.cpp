@@ -5,6 +5,7 @@
 #include "admin/czygl.h"
 #include "db/DataSet.h"
 #include "dbui/FieldLink.h"
+#include "grid/DBGrid.h"
 #include "security/Password.h"
 #include "ui/Dialogs.h"
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -269,6 +271,65 @@ private Q_SLOTS:
         w->edtPwd->setText(QStringLiteral("typed"));
         goTo(QStringLiteral("001"));
         QVERIFY(w->edtPwd->text().isEmpty());
+    }
+
+    // A password typed alone counts as a change of the operator: choosing another
+    // operator in the list saves it, with the name when that was changed too.
+    void typedPasswordIsSavedWhenAnotherOperatorIsChosen_data() {
+        QTest::addColumn<QString>("name"); // empty: the name is not changed
+        QTest::newRow("password alone") << QString();
+        QTest::newRow("password and name") << QStringLiteral("张三丰");
+    }
+    void typedPasswordIsSavedWhenAnotherOperatorIsChosen() {
+        QFETCH(QString, name);
+        addOperator(QStringLiteral("002"), QStringLiteral("张三"), QStringLiteral("old"));
+        open();
+        goTo(QStringLiteral("002"));
+        if (!name.isEmpty()) type(w->edtName, name, false);
+        QTest::keyClicks(w->edtPwd, QStringLiteral("new"));
+        // A click on the row of 001.
+        QTableView* view = w->dbgczy->view();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QCOMPARE(w->Qczy->fieldByName(QStringLiteral("fCode"))->asString(), QStringLiteral("001"));
+        QVERIFY(security::verifyPassword(storedHash(QStringLiteral("002")), QStringLiteral("new")));
+        QCOMPARE(fx->db().scalar(QStringLiteral("select fName from tuser where fCode = '002'")).toString(),
+                 name.isEmpty() ? QStringLiteral("张三") : name);
+        QVERIFY(w->edtPwd->text().isEmpty());
+        QVERIFY(dialogs::testing::shown().isEmpty());
+    }
+
+    // Ticks not saved when another operator is chosen: asked first; 是 saves them
+    // for the operator they were ticked for, 否 drops them, 取消 stays on him.
+    void unsavedTicksAskBeforeAnotherOperator_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("granted"); // to 002 afterwards
+        QTest::addColumn<QString>("current");
+        QTest::newRow("是") << int(dialogs::Button::Yes) << QStringList{QStringLiteral("送货单")} << "001";
+        QTest::newRow("否") << int(dialogs::Button::No) << QStringList{} << "001";
+        QTest::newRow("取消") << int(dialogs::Button::Cancel) << QStringList{} << "002";
+    }
+    void unsavedTicksAskBeforeAnotherOperator() {
+        QFETCH(int, answer);
+        QFETCH(QStringList, granted);
+        QFETCH(QString, current);
+        addOperator(QStringLiteral("002"), QStringLiteral("张三"));
+        const QStringList allOf001 = grants(QStringLiteral("001"));
+        open();
+        goTo(QStringLiteral("002"));
+        tick(QStringLiteral("送货单"));
+        dialogs::testing::queueAnswer(dialogs::Button(answer));
+        QTableView* view = w->dbgczy->view();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QCOMPARE(dialogs::testing::shown().first().text, QStringLiteral("权限已修改，是否保存？"));
+        QCOMPARE(grants(QStringLiteral("002")), granted);
+        QCOMPARE(grants(QStringLiteral("001")), allOf001);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->Qczy->fieldByName(QStringLiteral("fCode"))->asString(), current);
+        QCOMPARE(view->currentIndex().row(), w->Qczy->recNo());
+        if (current == QLatin1String("002"))
+            QCOMPARE(ticked(), QStringList{QStringLiteral("送货单")});
+        else
+            QVERIFY(ticked().contains(QStringLiteral("收款单")));
     }
 
     void defaultFlag() {
