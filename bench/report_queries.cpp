@@ -7,9 +7,9 @@
 // within 1.5 times the bare engine and a first query of a year under 2 s.
 
 #include "BareEngine.h"
-#include "app/Globals.h"
 #include "app/Startup.h"
 #include "data/DataModule.h"
+#include "data/Globals.h"
 #include "data/mainmodule.h"
 #include "db/DataSet.h"
 #include "db/MemDataSet.h"

@@ -8,9 +8,9 @@
 // floor. Every run adds notes to the file.
 
 #include "Timing.h"
-#include "app/Globals.h"
 #include "app/Startup.h"
 #include "data/DataModule.h"
+#include "data/Globals.h"
 #include "documents/CustomerOut.h"
 #include "mkdb/Schema.h"
 #include "settings/Settings.h"

@@ -10,9 +10,9 @@
 // total equal to their sum, every reported note present as reported, and no customer,
 // product, list value or price remembered twice. Exits 1 when a check fails.
 
-#include "app/Globals.h"
 #include "app/Startup.h"
 #include "data/DataModule.h"
+#include "data/Globals.h"
 #include "db/Connection.h"
 #include "documents/CustomerOut.h"
 #include "mkdb/Schema.h"

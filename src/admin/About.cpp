@@ -1,7 +1,7 @@
 #include "admin/About.h"
 
 #include "admin/Artwork.h"
-#include "app/Globals.h"
+#include "data/Globals.h"
 
 #include <QLabel>
 #include <QPushButton>

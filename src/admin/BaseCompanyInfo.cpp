@@ -1,10 +1,10 @@
 #include "admin/BaseCompanyInfo.h"
 
 #include "admin/CompanyRow.h"
-#include "app/Globals.h"
-#include "app/forms/Actions.h"
+#include "data/Globals.h"
 #include "db/DataSet.h"
 #include "dbui/FieldLink.h"
+#include "forms/Actions.h"
 #include "image/Jpeg.h"
 #include "ui/Dialogs.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/forms/Base.h"
+#include "forms/Base.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 #include "admin/CompanyRow.h"
 
-#include "app/forms/Actions.h"
 #include "data/mainmodule.h"
 #include "dbui/FieldLink.h"
+#include "forms/Actions.h"
 #include "ui/Dialogs.h"
 
 #include <QHBoxLayout>

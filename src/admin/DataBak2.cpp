@@ -1,8 +1,8 @@
 #include "admin/DataBak2.h"
 
 #include "admin/DataFile.h"
-#include "app/Globals.h"
 #include "app/main.h"
+#include "data/Globals.h"
 #include "ui/Dialogs.h"
 
 #include <QDir>

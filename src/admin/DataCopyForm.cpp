@@ -1,6 +1,6 @@
 #include "admin/DataCopyForm.h"
 
-#include "app/forms/ChildWindow.h"
+#include "forms/ChildWindow.h"
 #include "ui/Fonts.h"
 
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "admin/DataFile.h"
 
-#include "app/Globals.h"
 #include "clock/Clock.h"
 #include "data/DataModule.h"
+#include "data/Globals.h"
 #include "data/mainmodule.h"
 #include "db/Backup.h"
 #include "db/DataSet.h"

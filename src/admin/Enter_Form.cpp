@@ -1,10 +1,10 @@
 #include "admin/Enter_Form.h"
 
 #include "admin/Artwork.h"
-#include "app/Globals.h"
 #include "app/Startup.h"
 #include "app/main.h"
 #include "clock/Clock.h"
+#include "data/Globals.h"
 #include "data/mainmodule.h"
 #include "db/DataSet.h"
 #include "grid/DBGrid.h"

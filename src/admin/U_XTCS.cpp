@@ -1,11 +1,11 @@
 #include "admin/U_XTCS.h"
 
 #include "admin/CompanyRow.h"
-#include "app/forms/Actions.h"
-#include "app/forms/ChildWindow.h"
 #include "clock/Clock.h"
 #include "data/mainmodule.h"
 #include "dbui/FieldLink.h"
+#include "forms/Actions.h"
+#include "forms/ChildWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
 

@@ -1,8 +1,8 @@
 #include "admin/U_mmsg.h"
 
-#include "app/Globals.h"
-#include "app/forms/Actions.h"
+#include "data/Globals.h"
 #include "data/mainmodule.h"
+#include "forms/Actions.h"
 #include "security/Password.h"
 #include "ui/Dialogs.h"
 

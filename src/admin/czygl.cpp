@@ -1,10 +1,10 @@
 #include "admin/czygl.h"
 
-#include "app/forms/Actions.h"
 #include "data/DataModule.h"
 #include "db/DataSet.h"
 #include "dbui/DataSource.h"
 #include "dbui/FieldLink.h"
+#include "forms/Actions.h"
 #include "grid/DBGrid.h"
 #include "security/Password.h"
 #include "ui/Dialogs.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/forms/LookupBase.h"
 #include "documents/SaveTransaction.h"
+#include "forms/LookupBase.h"
 
 class QCheckBox;
 class QLineEdit;

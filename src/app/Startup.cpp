@@ -1,8 +1,8 @@
 #include "app/Startup.h"
 
-#include "app/Globals.h"
 #include "app/main.h"
 #include "data/DataModule.h"
+#include "data/Globals.h"
 #include "data/mainmodule.h"
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"

@@ -2,16 +2,16 @@
 
 #include "admin/DataFile.h"
 #include "admin/Enter_Form.h"
-#include "app/Globals.h"
 #include "app/LockKeys.h"
 #include "app/Navigation.h"
 #include "app/Shell.h"
 #include "app/Startup.h"
 #include "app/WebBrowser.h"
-#include "app/forms/ChildWindow.h"
 #include "clock/Clock.h"
+#include "data/Globals.h"
 #include "data/mainmodule.h"
 #include "db/DataSet.h"
+#include "forms/ChildWindow.h"
 #include "settings/Regional.h"
 #include "ui/Dialogs.h"
 

@@ -1,6 +1,6 @@
 #include "data/mainmodule.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "settings/Settings.h"
 
 TDM* DM = nullptr;

@@ -1,11 +1,11 @@
 #include "documents/BillBase.h"
 
-#include "app/Globals.h"
-#include "app/forms/Actions.h"
 #include "clock/Clock.h"
 #include "data/DataModule.h"
+#include "data/Globals.h"
 #include "dbui/FieldLink.h"
 #include "documents/DocumentNumbers.h"
+#include "forms/Actions.h"
 #include "grid/DBGrid.h"
 #include "ui/DateBox.h"
 #include "ui/Dialogs.h"

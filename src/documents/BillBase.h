@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/forms/Base.h"
 #include "db/DataSet.h"
 #include "dbui/DataSetModel.h"
 #include "dbui/DataSource.h"
 #include "documents/SaveTransaction.h"
+#include "forms/Base.h"
 
 #include <exception>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "documents/CustomerOut.h"
 
-#include "app/Globals.h"
 #include "app/MenuTable.h"
 #include "app/main.h"
 #include "clock/Clock.h"
 #include "data/DataModule.h"
+#include "data/Globals.h"
 #include "db/Transaction.h"
 #include "dbui/FieldLink.h"
 #include "documents/LookupCustomerOut.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/forms/LookupBase.h"
+#include "forms/LookupBase.h"
 
 class QLineEdit;
 namespace db {

@@ -1,9 +1,9 @@
 #include "documents/LookupPaymentCustomer.h"
 
-#include "app/forms/Actions.h"
 #include "clock/Clock.h"
 #include "db/DataSet.h"
 #include "documents/PaymentCustomer.h"
+#include "forms/Actions.h"
 #include "grid/DBGrid.h"
 #include "masterdata/FormKit.h"
 #include "masterdata/UpperCase.h"

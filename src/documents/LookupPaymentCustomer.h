@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/forms/LookupBase.h"
 #include "db/Connection.h"
+#include "forms/LookupBase.h"
 
 class QComboBox;
 class QLabel;

@@ -1,7 +1,7 @@
 #include "documents/NotePrinting.h"
 
-#include "app/Globals.h"
 #include "data/DataModule.h"
+#include "data/Globals.h"
 #include "data/mainmodule.h"
 #include "db/DataSet.h"
 #include "db/MemDataSet.h"

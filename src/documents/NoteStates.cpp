@@ -1,7 +1,7 @@
 #include "documents/NoteStates.h"
 
-#include "app/Globals.h"
 #include "clock/Clock.h"
+#include "data/Globals.h"
 #include "db/DataSet.h"
 #include "documents/NoteOptions.h"
 #include "ui/Dialogs.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/forms/LookupBase.h"
+#include "forms/LookupBase.h"
 
 class QDateEdit;
 class QGroupBox;

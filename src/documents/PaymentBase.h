@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/forms/Base.h"
 #include "db/DataSet.h"
 #include "dbui/DataSource.h"
 #include "documents/SaveTransaction.h"
+#include "forms/Base.h"
 
 #include <functional>
 

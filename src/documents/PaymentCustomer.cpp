@@ -1,9 +1,9 @@
 #include "documents/PaymentCustomer.h"
 
-#include "app/forms/Actions.h"
-#include "app/forms/ChildWindow.h"
 #include "dbui/FieldLink.h"
 #include "documents/LookupPaymentCustomer.h"
+#include "forms/Actions.h"
+#include "forms/ChildWindow.h"
 #include "grid/DBGrid.h"
 #include "masterdata/CustomerFilter.h"
 #include "masterdata/FormKit.h"

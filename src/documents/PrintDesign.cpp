@@ -1,11 +1,11 @@
 #include "documents/PrintDesign.h"
 
-#include "app/forms/Actions.h"
 #include "clock/Clock.h"
 #include "data/DataModule.h"
 #include "db/DataSet.h"
 #include "dbui/DataSetModel.h"
 #include "documents/Templates.h"
+#include "forms/Actions.h"
 #include "ui/Dialogs.h"
 
 #include <QFormLayout>

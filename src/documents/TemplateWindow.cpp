@@ -1,11 +1,11 @@
 #include "documents/TemplateWindow.h"
 
-#include "app/forms/Actions.h"
 #include "data/DataModule.h"
 #include "db/DataSet.h"
 #include "dbui/DataSource.h"
 #include "documents/CustomerOut.h"
 #include "documents/Templates.h"
+#include "forms/Actions.h"
 #include "grid/DBGrid.h"
 #include "ui/Dialogs.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/forms/Base.h"
 #include "documents/NotePrinting.h"
+#include "forms/Base.h"
 
 #include <QList>
 

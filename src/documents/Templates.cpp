@@ -1,7 +1,7 @@
 #include "documents/Templates.h"
 
-#include "app/Globals.h"
 #include "data/DataModule.h"
+#include "data/Globals.h"
 #include "db/DataSet.h"
 #include "report/Report.h"
 

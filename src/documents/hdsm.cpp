@@ -1,11 +1,11 @@
 #include "documents/hdsm.h"
 
-#include "app/Globals.h"
-#include "app/forms/Actions.h"
 #include "clock/Clock.h"
 #include "data/DataModule.h"
+#include "data/Globals.h"
 #include "documents/NoteKit.h"
 #include "documents/NoteStates.h"
+#include "forms/Actions.h"
 #include "grid/DBGrid.h"
 #include "ui/Dialogs.h"
 

@@ -2,13 +2,13 @@
 
 #include "documents/NoteStates.h"
 
-#include "app/Globals.h"
-#include "app/forms/Actions.h"
 #include "clock/Clock.h"
 #include "data/DataModule.h"
+#include "data/Globals.h"
 #include "data/mainmodule.h"
 #include "documents/NoteKit.h"
 #include "documents/Templates.h"
+#include "forms/Actions.h"
 #include "grid/DBGrid.h"
 #include "masterdata/CustomerFilter.h"
 #include "report/Report.h"

@@ -1,6 +1,6 @@
 #include "masterdata/CustomerFilter.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "grid/DBGrid.h"
 #include "masterdata/FormKit.h"
 #include "masterdata/LookupTreeView.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/forms/Actions.h"
 #include "db/DataSet.h"
 #include "dbui/DataSetModel.h"
+#include "forms/Actions.h"
 
 #include <functional>
 

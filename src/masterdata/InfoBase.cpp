@@ -1,7 +1,7 @@
 #include "masterdata/InfoBase.h"
 
-#include "app/Globals.h"
 #include "data/DataModule.h"
+#include "data/Globals.h"
 #include "dbui/FieldLink.h"
 #include "grid/DBGrid.h"
 #include "ui/Dialogs.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/forms/Base.h"
 #include "db/DataSet.h"
 #include "dbui/DataSource.h"
+#include "forms/Base.h"
 #include "masterdata/FormKit.h"
 
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "masterdata/RefListBase.h"
 
-#include "app/Globals.h"
-#include "app/forms/Actions.h"
+#include "data/Globals.h"
 #include "documents/CustomerOut.h"
+#include "forms/Actions.h"
 #include "grid/DBGrid.h"
 #include "masterdata/FormKit.h"
 #include "ui/Dialogs.h"

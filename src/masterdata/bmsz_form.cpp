@@ -1,7 +1,7 @@
 #include "masterdata/bmsz_form.h"
 
-#include "app/forms/Actions.h"
 #include "data/mainmodule.h"
+#include "forms/Actions.h"
 #include "grid/DBGrid.h"
 #include "masterdata/FormKit.h"
 #include "masterdata/bmszedit_unit.h"

@@ -1,7 +1,7 @@
 #include "masterdata/bmszedit_unit.h"
 
-#include "app/forms/Actions.h"
 #include "data/mainmodule.h"
+#include "forms/Actions.h"
 #include "ui/Dialogs.h"
 
 #include <QGridLayout>

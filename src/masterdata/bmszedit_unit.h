@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/forms/baseedit.h"
+#include "forms/baseedit.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -1,7 +1,7 @@
 #include "masterdata/khbj_form.h"
 
-#include "app/forms/Actions.h"
 #include "data/mainmodule.h"
+#include "forms/Actions.h"
 #include "grid/DBGrid.h"
 #include "masterdata/FormKit.h"
 #include "ui/Dialogs.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/forms/baseuint.h"
+#include "forms/baseuint.h"
 
 class QLineEdit;
 namespace db {

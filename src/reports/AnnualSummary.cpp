@@ -1,6 +1,6 @@
 #include "reports/AnnualSummary.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 
 #include "db/MemDataSet.h"
 #include "grid/DBGrid.h"

@@ -1,8 +1,8 @@
 #include "reports/ReportWindow.h"
 
-#include "app/Globals.h"
 #include "clock/Clock.h"
 #include "data/DataModule.h"
+#include "data/Globals.h"
 #include "data/mainmodule.h"
 #include "db/DataSet.h"
 #include "db/MemDataSet.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/forms/baseuint.h"
 #include "dbui/DataSetModel.h"
+#include "forms/baseuint.h"
 #include "reports/ReportQuery.h"
 
 #include <QFlags>

@@ -1,6 +1,6 @@
 #include "reports/yjdfrm.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "data/mainmodule.h"
 #include "db/DataSet.h"
 #include "grid/DBGrid.h"

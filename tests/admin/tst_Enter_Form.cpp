@@ -1,7 +1,7 @@
 #include "common/ProgramFixture.h"
 
 #include "admin/Enter_Form.h"
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "grid/DBGrid.h"
 #include "security/Password.h"
 #include "ui/Dialogs.h"

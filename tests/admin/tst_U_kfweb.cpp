@@ -1,10 +1,10 @@
 #include "common/ProgramFixture.h"
 
 #include "admin/U_kfweb.h"
-#include "app/Globals.h"
 #include "app/Shell.h"
 #include "app/WebBrowser.h"
 #include "app/main.h"
+#include "data/Globals.h"
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"
 

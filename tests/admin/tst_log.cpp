@@ -2,9 +2,9 @@
 
 #include "admin/Enter_Form.h"
 #include "admin/log.h"
-#include "app/Globals.h"
 #include "app/main.h"
 #include "clock/Clock.h"
+#include "data/Globals.h"
 #include "db/DataSet.h"
 #include "grid/DBGrid.h"
 #include "ui/Dialogs.h"

@@ -1,7 +1,7 @@
-#include "app/Globals.h"
 #include "app/Startup.h"
 #include "common/TestDb.h"
 #include "data/DataModule.h"
+#include "data/Globals.h"
 #include "data/mainmodule.h"
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "admin/Enter_Form.h"
-#include "app/Globals.h"
 #include "app/Startup.h"
 #include "app/main.h"
 #include "common/TestDb.h"
 #include "data/DataModule.h"
+#include "data/Globals.h"
 #include "data/mainmodule.h"
 #include "settings/Settings.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Globals.h"
 #include "common/Pdf.h"
 #include "common/ProgramFixture.h"
+#include "data/Globals.h"
 #include "data/mainmodule.h"
 #include "db/DataSet.h"
 #include "report/DesignerWindow.h"

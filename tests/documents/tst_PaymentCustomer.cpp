@@ -1,13 +1,13 @@
 // The receipt window and its framework: new receipts and their numbers, the required
 // customer, audit, the transaction of a save or delete, the search dialog inside the
 // main window, and the printed receipt.
-#include "app/Globals.h"
-#include "app/forms/ChildWindow.h"
 #include "clock/Clock.h"
 #include "common/ProgramFixture.h"
+#include "data/Globals.h"
 #include "documents/LookupPaymentCustomer.h"
 #include "documents/NoteTest.h"
 #include "documents/PaymentCustomer.h"
+#include "forms/ChildWindow.h"
 #include "grid/DBGrid.h"
 #include "masterdata/CustomerFilter.h"
 #include "report/PreviewWindow.h"

@@ -1,6 +1,6 @@
 // The product editor: type tree, new and copied products, required fields, the cost
 // back-fill, the search, the mnemonic code, the picture and the bill of materials.
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "grid/DBGrid.h"
 #include "masterdata/BaseProduct.h"
 #include "masterdata/DBTreeList.h"

@@ -1,5 +1,5 @@
 // The record-editor framework, driven through the area editor.
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "dbui/FieldLink.h"
 #include "grid/DBGrid.h"
 #include "masterdata/BaseArea.h"

@@ -1,7 +1,7 @@
 // The editors opened from the main menu, and the pickers, on the demo database.
-#include "app/Globals.h"
 #include "app/main.h"
 #include "common/ProgramFixture.h"
+#include "data/Globals.h"
 #include "masterdata/BaseArea.h"
 #include "masterdata/BaseCustomer.h"
 #include "masterdata/BaseProductType.h"

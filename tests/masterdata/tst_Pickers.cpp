@@ -1,5 +1,5 @@
 // The customer and product pickers and the value they hand back.
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "grid/DBGrid.h"
 #include "masterdata/CustomerFilter.h"
 #include "masterdata/LookupTreeView.h"
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QTest::newRow("name") << ""
                               << "扳手" << QStringList{"P002"};
         QTest::newRow("model 规格") << ""
-                                       << "m4" << QStringList{"P001"};
+                                    << "m4" << QStringList{"P001"};
         QTest::newRow("colour") << ""
                                 << "红" << QStringList{"P003"};
         QTest::newRow("barcode") << ""

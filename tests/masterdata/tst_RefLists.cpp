@@ -1,8 +1,8 @@
 // The units editor, the three reference-list editors and the refresh of the
 // delivery-note form's lists when an editor it opened closes.
-#include "app/Globals.h"
 #include "app/MenuTable.h"
 #include "app/main.h"
+#include "data/Globals.h"
 #include "documents/NoteTest.h"
 #include "grid/DBGrid.h"
 #include "masterdata/BaseUnits.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Globals.h"
 #include "clock/Clock.h"
 #include "common/ProgramFixture.h"
+#include "data/Globals.h"
 #include "db/DataSet.h"
 #include "grid/DBGrid.h"
 #include "reports/ReportWindow.h"

@@ -1,10 +1,10 @@
 // The report windows opened from the main menu, on the demo database.
-#include "app/Globals.h"
 #include "app/MenuTable.h"
 #include "app/main.h"
 #include "clock/Clock.h"
 #include "common/ProgramFixture.h"
 #include "common/Xlsx.h"
+#include "data/Globals.h"
 #include "db/DataSet.h"
 #include "grid/DBGrid.h"
 #include "reports/ReportWindow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/forms/CloseAction.h"
+#include "forms/CloseAction.h"
 
 #include <QWidget>
 

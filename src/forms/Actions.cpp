@@ -1,4 +1,4 @@
-#include "app/forms/Actions.h"
+#include "forms/Actions.h"
 
 #include "db/DataSet.h"
 #include "db/Error.h"

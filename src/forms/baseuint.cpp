@@ -1,6 +1,6 @@
-#include "app/forms/baseuint.h"
+#include "forms/baseuint.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "excel/Xlsx.h"
 #include "grid/DBGrid.h"
 #include "grid/GridExport.h"

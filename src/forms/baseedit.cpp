@@ -1,4 +1,4 @@
-#include "app/forms/baseedit.h"
+#include "forms/baseedit.h"
 
 #include "ui/Fonts.h"
 

@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "data/Globals.h"
 
 QString CurrentOperatorCode;
 QString CurrentOperatorName;

@@ -1,4 +1,4 @@
-#include "app/forms/LookupBase.h"
+#include "forms/LookupBase.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "app/forms/ChildWindow.h"
+#include "forms/ChildWindow.h"
 
 #include <QEvent>
 #include <QMdiArea>

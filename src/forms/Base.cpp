@@ -1,6 +1,6 @@
-#include "app/forms/Base.h"
+#include "forms/Base.h"
 
-#include "app/forms/ChildWindow.h"
+#include "forms/ChildWindow.h"
 
 #include "grid/DBGrid.h"
 #include "ui/Fonts.h"

@@ -1,6 +1,6 @@
-#include "app/forms/CloseAction.h"
+#include "forms/CloseAction.h"
 
-#include "app/forms/ChildWindow.h"
+#include "forms/ChildWindow.h"
 
 #include <QCloseEvent>
 #include <QWidget>
