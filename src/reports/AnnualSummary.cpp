@@ -26,6 +26,8 @@ const char* const kGridLayoutFile = "DBConfig.ini";
 const char* const kKeyFields[] = {"Fcode", "Fname", "fspec", "fcolor", "funits"};
 constexpr int kKeyLength = 100;
 constexpr int kMonths = 12;
+// Money shows its two decimals; quantities show as stored.
+const char* const kMoneyFormat = "0.00";
 
 struct MonthSums {
     std::array<QVariant, kMonths> qty;
@@ -156,18 +158,19 @@ QList<db::GridColumn> crosstabColumns(const QList<AnnualKey>& keys, bool quantit
         if (quantities) {
             db::GridColumn n =
                 editable(reportColumn(qty.last(), QStringLiteral("数量"), 8, {}, FooterKind::Sum));
-            db::GridColumn a =
-                editable(reportColumn(amount.last(), QStringLiteral("金额"), 10, {}, FooterKind::Sum));
+            db::GridColumn a = editable(reportColumn(amount.last(), QStringLiteral("金额"), 10,
+                                                     QString::fromLatin1(kMoneyFormat), FooterKind::Sum));
             n.band = a.band = monthTitle(m);
             columns << n << a;
         } else {
-            columns << editable(reportColumn(amount.last(), monthTitle(m), 10, {}, FooterKind::Sum));
+            columns << editable(reportColumn(amount.last(), monthTitle(m), 10,
+                                             QString::fromLatin1(kMoneyFormat), FooterKind::Sum));
         }
     }
     db::GridColumn qtyTotal =
         reportColumn(QStringLiteral("nTotal"), QStringLiteral("数量"), 10, {}, FooterKind::Sum);
-    db::GridColumn total =
-        reportColumn(QStringLiteral("mTotal"), QStringLiteral("金额"), 12, {}, FooterKind::Sum);
+    db::GridColumn total = reportColumn(QStringLiteral("mTotal"), QStringLiteral("金额"), 12,
+                                        QString::fromLatin1(kMoneyFormat), FooterKind::Sum);
     qtyTotal.rowSum = qty;
     total.rowSum = amount;
     if (quantities) {
@@ -195,9 +198,12 @@ AnnualSummary::AnnualSummary(ReportSetup setup, QList<AnnualKey> keys, bool quan
     Qdetail->setObjectName(QStringLiteral("Qdetail"));
     for (const char* field : kKeyFields)
         Qdetail->addField(QString::fromLatin1(field), db::FieldKind::String, kKeyLength);
+    // The amounts keep their two decimals in a template that gives no format of its own.
     for (const char* kind : {"n", "m"})
-        for (int m = 1; m <= kMonths; ++m)
-            Qdetail->addField(QLatin1String(kind) + QString::number(m), db::FieldKind::Float);
+        for (int m = 1; m <= kMonths; ++m) {
+            db::Field* f = Qdetail->addField(QLatin1String(kind) + QString::number(m), db::FieldKind::Float);
+            if (*kind == 'm') f->displayFormat = QString::fromLatin1(kMoneyFormat);
+        }
     Qdetail->open();
 
     DBGridEh1 = dxDBGrid1;

@@ -276,34 +276,42 @@ private Q_SLOTS:
         const auto P = Annual::Product, C = Annual::Customer, S = Annual::Salesman;
         QTest::newRow("products of 2023, up to its last second; empty months stay empty")
             << P << AnnualFilters{} << QString()
-            << QStringList{"P1:螺丝:M6::个 = 1月份数量 2, 1月份金额 3, 12月份数量 1, 12月份金额 1.5, "
-                           "合计数量 3, 合计金额 4.5",
-                           "P2:螺母:M6::个 = 6月份数量 4, 6月份金额 2, 合计数量 4, 合计金额 2",
-                           "P5:胶水:500ml::瓶 = 1月份数量 1, 1月份金额 33, 合计数量 1, 合计金额 33",
+            << QStringList{"P1:螺丝:M6::个 = 1月份数量 2, 1月份金额 3.00, 12月份数量 1, 12月份金额 1.50, "
+                           "合计数量 3, 合计金额 4.50",
+                           "P2:螺母:M6::个 = 6月份数量 4, 6月份金额 2.00, 合计数量 4, 合计金额 2.00",
+                           "P5:胶水:500ml::瓶 = 1月份数量 1, 1月份金额 33.00, 合计数量 1, 合计金额 33.00",
                            "P6:垫圈:::个 = "};
         QTest::newRow("products of 2024 from its first moment, a year typed with blanks")
             << P << AnnualFilters{} << QStringLiteral(" 2024 ")
-            << QStringList{":::: = 3月份数量 2, 3月份金额 2, 合计数量 2, 合计金额 2",
-                           "P1:螺丝:M6::个 = 1月份数量 5, 1月份金额 7.5, 3月份数量 4, 3月份金额 6, "
-                           "合计数量 9, 合计金额 13.5",
-                           "P1:螺丝:M8::个 = 3月份数量 1, 3月份金额 1.5, 合计数量 1, 合计金额 1.5",
-                           "P2:螺母:M6::个 = 3月份数量 11, 3月份金额 5.5, 合计数量 11, 合计金额 5.5",
-                           "P3:垫片:::包 = 3月份数量 10, 3月份金额 1, 合计数量 10, 合计金额 1",
-                           "P5:胶水:500ml::瓶 = 3月份数量 3, 3月份金额 100, 合计数量 3, 合计金额 100"};
-        QTest::newRow("products of 2025: deliveries and returns that add up to 0 show 0")
+            << QStringList{":::: = 3月份数量 2, 3月份金额 2.00, 合计数量 2, 合计金额 2.00",
+                           "P1:螺丝:M6::个 = 1月份数量 5, 1月份金额 7.50, 3月份数量 4, 3月份金额 6.00, "
+                           "合计数量 9, 合计金额 13.50",
+                           "P1:螺丝:M8::个 = 3月份数量 1, 3月份金额 1.50, 合计数量 1, 合计金额 1.50",
+                           "P2:螺母:M6::个 = 3月份数量 11, 3月份金额 5.50, 合计数量 11, 合计金额 5.50",
+                           "P3:垫片:::包 = 3月份数量 10, 3月份金额 1.00, 合计数量 10, 合计金额 1.00",
+                           "P5:胶水:500ml::瓶 = 3月份数量 3, 3月份金额 100.00, 合计数量 3, 合计金额 100.00"};
+        QTest::newRow("products of 2025: deliveries and returns that add up to 0 show 0.00")
             << P << AnnualFilters{2025} << QString()
-            << QStringList{"P1:螺丝:M6::个 = 2月份数量 0, 2月份金额 0, 合计数量 0, 合计金额 0"};
+            << QStringList{"P1:螺丝:M6::个 = 2月份数量 0, 2月份金额 0.00, 合计数量 0, 合计金额 0.00"};
         QTest::newRow("customers of 2023: the amounts, a name under two codes in both rows")
             << C << AnnualFilters{} << QString()
-            << QStringList{": = 6月份 150, 合计 150", "KH01:华联超市 = 1月份 36, 6月份 2, 合计 38",
-                           "KH02:华联超市二店 = 12月份 1.5, 合计 1.5",
-                           "KH03:O'Neil商行 = ", "KH04:华联超市 = 1月份 36, 6月份 2, 合计 38"};
+            << QStringList{": = 6月份 150.00, 合计 150.00",
+                           "KH01:华联超市 = 1月份 36.00, 6月份 2.00, 合计 38.00",
+                           "KH02:华联超市二店 = 12月份 1.50, 合计 1.50",
+                           "KH03:O'Neil商行 = ", "KH04:华联超市 = 1月份 36.00, 6月份 2.00, 合计 38.00"};
         QTest::newRow("salesmen of 2023 for one customer")
             << S << AnnualFilters{2023, "华联超市二"} << QString()
-            << QStringList{" = 12月份 1.5, 合计 1.5", "王五 = ", "赵六 = "};
+            << QStringList{" = 12月份 1.50, 合计 1.50", "王五 = ", "赵六 = "};
         QTest::newRow("salesmen of 2025: the returns of a salesman less note")
             << S << AnnualFilters{2025} << QString()
             << QStringList{" = 2月份 -0.45, 合计 -0.45", "王五 = 2月份 0.45, 合计 0.45"};
+        QTest::newRow("products of 2027: whole amounts with their decimals, quantities as stored")
+            << P << AnnualFilters{2027} << QString()
+            << QStringList{
+                   "P1:螺丝:M6::个 = 1月份数量 200, 1月份金额 300.00, 合计数量 200, 合计金额 300.00",
+                   "P5:胶水:500ml::瓶 = 3月份数量 10, 3月份金额 1234.50, 合计数量 10, 合计金额 1234.50"};
+        QTest::newRow("salesmen of 2027") << S << AnnualFilters{2027} << QString()
+                                          << QStringList{"王五 = 1月份 300.00, 3月份 1234.50, 合计 1534.50"};
         QTest::newRow("a year without lines") << P << AnnualFilters{2022} << QString() << QStringList{};
         QTest::newRow("a year that is no number")
             << C << AnnualFilters{} << QStringLiteral("二〇二三") << QStringList{};
@@ -324,14 +332,21 @@ private Q_SLOTS:
         QTest::addColumn<int>("year");
         QTest::addColumn<QStringList>("footers");
         QTest::newRow("products") << Annual::Product << 2023
-                                  << QStringList{"货品编号 4",   "1月份数量 3", "1月份金额 36", "6月份金额 2",
-                                                 "12月份数量 1", "合计数量 8",  "合计金额 39.5"};
+                                  << QStringList{"货品编号 4",     "1月份数量 3",  "1月份金额 36.00",
+                                                 "6月份金额 2.00", "12月份数量 1", "合计数量 8",
+                                                 "合计金额 39.50"};
         QTest::newRow("products adding up to 0")
-            << Annual::Product << 2025 << QStringList{"2月份数量 0", "2月份金额 0", "合计金额 0"};
+            << Annual::Product << 2025 << QStringList{"2月份数量 0", "2月份金额 0.00", "合计金额 0.00"};
+        QTest::newRow("products: money sums with thousands separators, quantities as stored")
+            << Annual::Product << 2027
+            << QStringList{"1月份数量 200", "1月份金额 300.00", "3月份金额 1,234.50", "合计数量 210",
+                           "合计金额 1,534.50"};
         QTest::newRow("customers") << Annual::Customer << 2023
-                                   << QStringList{"客户编码 5", "1月份 72", "6月份 154", "合计 227.5"};
+                                   << QStringList{"客户编码 5", "1月份 72.00", "6月份 154.00", "合计 227.50"};
         QTest::newRow("salesmen") << Annual::Salesman << 2023
-                                  << QStringList{"1月份 36", "6月份 2", "12月份 1.5", "合计 39.5"};
+                                  << QStringList{"1月份 36.00", "6月份 2.00", "12月份 1.50", "合计 39.50"};
+        QTest::newRow("salesmen over a thousand")
+            << Annual::Salesman << 2027 << QStringList{"1月份 300.00", "3月份 1,234.50", "合计 1,534.50"};
     }
     void windowFooters() {
         QFETCH(Annual, annual);
@@ -359,6 +374,9 @@ private Q_SLOTS:
         QCOMPARE(rows[0].last(), QStringLiteral("合计"));
         QCOMPARE(rows[1].mid(0, 2), (QStringList{"数量", "金额"}));
         QCOMPARE(rows[2], (QStringList{"P1", "螺丝", "M6", "个", "#0", "#0", "#0", "#0"}));
+        // The amounts carry their two decimals, the quantities no format.
+        const QList<XlsxCell> cells = xlsxFormattedRows(file).value(2);
+        QCOMPARE(cells.mid(4), (QList<XlsxCell>{{"#0", {}}, {"#0", "0.00"}, {"#0", {}}, {"#0", "0.00"}}));
     }
 
     // A second run replaces every row of the first.
@@ -394,8 +412,9 @@ private Q_SLOTS:
         const QString file = dir.filePath(QStringLiteral("year.xlsx"));
         dialogs::testing::queueFileName(file);
         w->ToolButton4->click();
-        QCOMPARE(shownRows(*w), (QStringList{"王五 = 1月份 36, 3月份 12.5, 合计 48.5",
-                                             "赵六 = 6月份 2, 合计 2", "孙七 = 12月份 2, 合计 2"}));
+        QCOMPARE(shownRows(*w),
+                 (QStringList{"王五 = 1月份 36.00, 3月份 12.50, 合计 48.50", "赵六 = 6月份 2.00, 合计 2.00",
+                              "孙七 = 12月份 2.00, 合计 2.00"}));
         const QList<QStringList> rows = xlsxRows(file);
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0].mid(0, 3), (QStringList{"业务员", "1月份", "2月份"}));
@@ -411,8 +430,9 @@ private Q_SLOTS:
         AppDir.clear();
         // The rows with their empty months empty, then the template's sums.
         const QString page = printed.join(QLatin1Char('|'));
-        QVERIFY2(page.contains(QStringLiteral("|王五|36||12.5||||||||||赵六||||||2|||||||孙七||||||||||||2|"
-                                              "合计|36|0|12.5|0|0|2|0|0|0|0|0|2|")),
+        QVERIFY2(page.contains(
+                     QStringLiteral("|王五|36.00||12.50||||||||||赵六||||||2.00|||||||孙七||||||||||||2.00|"
+                                    "合计|36.00|0.00|12.50|0.00|0.00|2.00|0.00|0.00|0.00|0.00|0.00|2.00|")),
                  qPrintable(page));
     }
 
@@ -427,7 +447,7 @@ private Q_SLOTS:
         action("acFilterRow")->trigger();
         g->filterEdit(g->columnOf(QStringLiteral("Fname")))->insert(QStringLiteral("王")); // as typed
         QCOMPARE(g->shownRows().size(), size_t(1));
-        QCOMPARE(footers(*w, {"合计"}), QStringList{"合计 36"});
+        QCOMPARE(footers(*w, {"合计"}), QStringList{"合计 36.00"});
         action("acClearFilter")->trigger();
         QCOMPARE(g->shownRows().size(), size_t(w->Qdetail->recordCount()));
 
