@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/SaveTransaction.h"
+#include "data/SaveTransaction.h"
 #include "forms/LookupBase.h"
 
 class QCheckBox;
@@ -68,7 +68,7 @@ private:
     void setDefault(bool on);
     QTreeWidgetItem* root() const;
     // Open from a changed code's grants until its row is written.
-    documents::SaveTransaction transaction_;
+    SaveTransaction transaction_;
     QString loadedFor_; // which operator the tree shows
     bool treeBuilt_ = false;
     bool loadingRights_ = false;

@@ -327,7 +327,7 @@ QString TfrmBillBase::MakeBillNumber() {
 }
 
 QString TfrmBillBase::GetDBErrorText(const std::exception& e) const {
-    return documents::dbErrorText(QMaster->connection(), e);
+    return dbErrorText(QMaster->connection(), e);
 }
 
 // --- Helpers ----------------------------------------------------------------------------
@@ -452,7 +452,7 @@ void TfrmBillBase::QMasterAfterPost() {
         transaction_.commit();
         QDetail->commitUpdates();
     } catch (const std::exception& e) {
-        const QString text = documents::messageOf(e);
+        const QString text = messageOf(e);
         transaction_.rollback();
         dialogs::errorWithDetail(QStringLiteral("存盘失败！"), text, this);
         restoreHeader();

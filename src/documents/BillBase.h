@@ -1,9 +1,9 @@
 #pragma once
 
+#include "data/SaveTransaction.h"
 #include "db/DataSet.h"
 #include "dbui/DataSetModel.h"
 #include "dbui/DataSource.h"
-#include "documents/SaveTransaction.h"
 #include "forms/Base.h"
 
 #include <exception>
@@ -193,7 +193,7 @@ private:
     // inserting or editing with the values it had.
     void restoreHeader();
 
-    documents::SaveTransaction transaction_;
+    SaveTransaction transaction_;
     bool postingInsert_ = false;
     bool restoring_ = false;
 };

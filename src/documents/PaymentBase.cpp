@@ -264,7 +264,7 @@ void TfrmPaymentBase::FormCreate() {
 }
 
 QString TfrmPaymentBase::GetDBErrorText(const std::exception& e) const {
-    return documents::dbErrorText(QMaster->connection(), e);
+    return dbErrorText(QMaster->connection(), e);
 }
 
 // --- Enabling -------------------------------------------------------------------------------
@@ -429,7 +429,7 @@ void TfrmPaymentBase::acConfirmExecute() {
     } catch (const db::Abort&) {
         // The save has said why already; the document stays in editing.
     } catch (const std::exception& e) {
-        dialogs::errorWithDetail(QStringLiteral("操作失败！"), documents::messageOf(e), this);
+        dialogs::errorWithDetail(QStringLiteral("操作失败！"), messageOf(e), this);
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "data/SaveTransaction.h"
 #include "db/DataSet.h"
 #include "dbui/DataSource.h"
-#include "documents/SaveTransaction.h"
 #include "forms/Base.h"
 
 #include <functional>
@@ -134,7 +134,7 @@ private:
     void lockDates();
     // "存盘失败!" with the reason; an audit's failure is "操作失败！" instead.
     void showPostFailure(const QString& reason);
-    documents::SaveTransaction transaction_;
+    SaveTransaction transaction_;
     bool dateEditable_ = false;
     bool confirming_ = false; // the post is an audit's
 };

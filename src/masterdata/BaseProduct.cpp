@@ -2,6 +2,7 @@
 
 #include "data/BomCheck.h"
 #include "data/DataModule.h"
+#include "data/SaveTransaction.h"
 #include "data/mainmodule.h"
 #include "dbui/FieldLink.h"
 #include "grid/DBGrid.h"
@@ -79,11 +80,6 @@ const Required kRequired[] = {
 
 // Signs the name box refuses.
 const QString kRefusedKeys = QStringLiteral(" <>`|");
-
-QString messageOf(const std::exception& e) {
-    if (const auto* dbe = dynamic_cast<const db::Error*>(&e)) return dbe->message();
-    return QString::fromUtf8(e.what());
-}
 
 } // namespace
 

@@ -1,8 +1,8 @@
 #include "reports/khye.h"
 
 #include "data/DataModule.h"
+#include "data/SaveTransaction.h"
 #include "db/DataSet.h"
-#include "documents/SaveTransaction.h"
 #include "grid/DBGrid.h"
 #include "ui/Dialogs.h"
 
@@ -93,7 +93,7 @@ void receivables::RollForward(db::Connection& c, const QString& customer, const 
     rows.close();
     const db::ResultSet balances =
         c.select(BalancesSql(customer.trimmed().isEmpty()), BalancesParams(customer, from, to));
-    documents::SaveTransaction t(&c);
+    SaveTransaction t(&c);
     try {
         t.begin();
         c.execute(QString::fromUtf8(kClear));

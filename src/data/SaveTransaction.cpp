@@ -1,8 +1,6 @@
-#include "documents/SaveTransaction.h"
+#include "data/SaveTransaction.h"
 
 #include "db/Connection.h"
-
-namespace documents {
 
 void SaveTransaction::begin() {
     if (connection_->inTransaction()) return;
@@ -33,5 +31,3 @@ QString dbErrorText(const db::Connection* connection, const std::exception& e) {
     return QStringLiteral("\n\r") + errors.first().description + QStringLiteral(" (错误码:") +
            QString::number(errors.first().nativeCode) + QLatin1Char(')');
 }
-
-} // namespace documents

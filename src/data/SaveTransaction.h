@@ -7,8 +7,6 @@ namespace db {
 class Connection;
 }
 
-namespace documents {
-
 // The transaction of one save or delete on a shared connection. When another window
 // already holds a transaction open there, the write joins it and this object neither
 // commits nor rolls back: only the window that began a transaction ends it.
@@ -33,5 +31,3 @@ QString dbErrorText(const db::Connection* connection, const std::exception& e);
 
 // An exception's message as the error boxes show it.
 QString messageOf(const std::exception& e);
-
-} // namespace documents
