@@ -918,7 +918,9 @@ void TfrmCustomerOut::acSaveExecute() {
 }
 
 void TfrmCustomerOut::WriteLines() {
-    db::atomically(*QDetail->connection(), [this] { QDetail->writeUpdates(); });
+    db::Transaction t(*QDetail->connection());
+    QDetail->writeUpdates();
+    t.commit();
     QDetail->commitUpdates();
 }
 
@@ -954,18 +956,18 @@ void TfrmCustomerOut::DeleteBlankLines() {
 void TfrmCustomerOut::RememberProducts() {
     db::Connection& c = *QDetail->connection();
     try {
-        db::atomically(c, [&] {
-            for (int r = 0; r < QDetail->recordCount(); ++r) {
-                const std::optional<QString> code = notememory::rememberProduct(
-                    c, LineKeyAt(r), QDetail->valueAt(r, QStringLiteral("fcode")).toString());
-                if (!code) continue;
-                QDetail->moveTo(r);
-                QDetail->edit();
-                QDetail->fieldByName(QStringLiteral("fcode"))->setValue(*code);
-                QDetail->post();
-            }
-            QDetail->writeUpdates();
-        });
+        db::Transaction t(c);
+        for (int r = 0; r < QDetail->recordCount(); ++r) {
+            const std::optional<QString> code = notememory::rememberProduct(
+                c, LineKeyAt(r), QDetail->valueAt(r, QStringLiteral("fcode")).toString());
+            if (!code) continue;
+            QDetail->moveTo(r);
+            QDetail->edit();
+            QDetail->fieldByName(QStringLiteral("fcode"))->setValue(*code);
+            QDetail->post();
+        }
+        QDetail->writeUpdates();
+        t.commit();
     } catch (...) {
         // The codes given to lines went with the products that were rolled back.
         QDetail->cancelUpdates();
@@ -993,17 +995,17 @@ QList<int> TfrmCustomerOut::RememberCustomerPrices() {
     if (!hasValue(customerCode)) return withoutPrice;
     const QString customer = MasterValue(QStringLiteral("fkhmc")).toString().trimmed();
     db::Connection& c = *QDetail->connection();
-    db::atomically(c, [&] {
-        for (int r = 0; r < QDetail->recordCount(); ++r) {
-            const QVariant price = QDetail->valueAt(r, QStringLiteral("fUnitPrice"));
-            if (price.isNull()) {
-                withoutPrice << r + 1;
-                continue;
-            }
-            notememory::rememberPrice(c, customer, customerCode.toString().trimmed(), LineKeyAt(r),
-                                      price.toDouble());
+    db::Transaction t(c);
+    for (int r = 0; r < QDetail->recordCount(); ++r) {
+        const QVariant price = QDetail->valueAt(r, QStringLiteral("fUnitPrice"));
+        if (price.isNull()) {
+            withoutPrice << r + 1;
+            continue;
         }
-    });
+        notememory::rememberPrice(c, customer, customerCode.toString().trimmed(), LineKeyAt(r),
+                                  price.toDouble());
+    }
+    t.commit();
     QDetail->last();
     return withoutPrice;
 }

@@ -71,50 +71,49 @@ QString runningCode(qint64 number) {
 
 bool rememberListValue(db::Connection& c, const QString& domain, const QString& value) {
     const db::Params p{{QStringLiteral("domain"), domain}, {QStringLiteral("value"), value}};
-    return db::atomically(c, [&] {
-        if (c.scalar(QString::fromUtf8(kListHolds), p).toInt() > 0) return false;
-        c.execute(QString::fromUtf8(kAddListValue), p);
-        return true;
-    });
+    db::Transaction t(c);
+    if (c.scalar(QString::fromUtf8(kListHolds), p).toInt() > 0) return false;
+    c.execute(QString::fromUtf8(kAddListValue), p);
+    t.commit();
+    return true;
 }
 
 std::optional<QString> rememberCustomer(db::Connection& c, const Customer& customer) {
-    return db::atomically(c, [&]() -> std::optional<QString> {
-        if (c.scalar(QString::fromUtf8(kCustomerNamed), {{QStringLiteral("name"), customer.name}}).toInt() >
-            0)
-            return std::nullopt;
-        qint64 row = 0;
-        QString code = customer.code;
-        if (code.isEmpty()) {
-            row = c.scalar(QString::fromUtf8(kLastCustomerRow)).toLongLong() + 1;
-            code = runningCode(row);
-        }
-        c.execute(QString::fromUtf8(kAddCustomer), {{QStringLiteral("code"), code},
-                                                    {QStringLiteral("name"), customer.name},
-                                                    {QStringLiteral("contact"), customer.contact},
-                                                    {QStringLiteral("tel"), customer.tel},
-                                                    {QStringLiteral("address"), customer.address},
-                                                    {QStringLiteral("fax"), customer.fax},
-                                                    {QStringLiteral("rowid"), row}});
-        return code;
-    });
+    db::Transaction t(c);
+    if (c.scalar(QString::fromUtf8(kCustomerNamed), {{QStringLiteral("name"), customer.name}}).toInt() > 0)
+        return std::nullopt;
+    qint64 row = 0;
+    QString code = customer.code;
+    if (code.isEmpty()) {
+        row = c.scalar(QString::fromUtf8(kLastCustomerRow)).toLongLong() + 1;
+        code = runningCode(row);
+    }
+    c.execute(QString::fromUtf8(kAddCustomer), {{QStringLiteral("code"), code},
+                                                {QStringLiteral("name"), customer.name},
+                                                {QStringLiteral("contact"), customer.contact},
+                                                {QStringLiteral("tel"), customer.tel},
+                                                {QStringLiteral("address"), customer.address},
+                                                {QStringLiteral("fax"), customer.fax},
+                                                {QStringLiteral("rowid"), row}});
+    t.commit();
+    return code;
 }
 
 std::optional<QString> rememberProduct(db::Connection& c, const LineKey& line, const QString& enteredCode) {
     db::Params p = lineParams(line);
-    return db::atomically(c, [&]() -> std::optional<QString> {
-        if (c.scalar(QString::fromUtf8(kProductLike), p).toInt() > 0) return std::nullopt;
-        qint64 row = 0;
-        QString code = enteredCode;
-        if (line.code.isEmpty()) {
-            row = c.scalar(QString::fromUtf8(kLastProductRow)).toLongLong() + 1;
-            code = runningCode(row);
-        }
-        p.insert(QStringLiteral("code"), code);
-        p.insert(QStringLiteral("rowid"), row);
-        c.execute(QString::fromUtf8(kAddProduct), p);
-        return code.trimmed();
-    });
+    db::Transaction t(c);
+    if (c.scalar(QString::fromUtf8(kProductLike), p).toInt() > 0) return std::nullopt;
+    qint64 row = 0;
+    QString code = enteredCode;
+    if (line.code.isEmpty()) {
+        row = c.scalar(QString::fromUtf8(kLastProductRow)).toLongLong() + 1;
+        code = runningCode(row);
+    }
+    p.insert(QStringLiteral("code"), code);
+    p.insert(QStringLiteral("rowid"), row);
+    c.execute(QString::fromUtf8(kAddProduct), p);
+    t.commit();
+    return code.trimmed();
 }
 
 std::optional<double> customerPrice(db::Connection& c, const QString& customerName, const LineKey& line) {
@@ -130,17 +129,17 @@ void rememberPrice(db::Connection& c, const QString& customerName, const QString
                    const LineKey& line, double price) {
     db::Params p = lineParams(line);
     p.insert(QStringLiteral("customer"), customerName);
-    db::atomically(c, [&] {
-        const QVariant id = c.scalar(QString::fromUtf8(kPriceRow), p);
-        if (!id.isNull()) {
-            c.execute(QString::fromUtf8(kSetPrice),
-                      {{QStringLiteral("price"), price}, {QStringLiteral("id"), id}});
-            return;
-        }
+    db::Transaction t(c);
+    const QVariant id = c.scalar(QString::fromUtf8(kPriceRow), p);
+    if (!id.isNull()) {
+        c.execute(QString::fromUtf8(kSetPrice),
+                  {{QStringLiteral("price"), price}, {QStringLiteral("id"), id}});
+    } else {
         p.insert(QStringLiteral("customerCode"), customerCode);
         p.insert(QStringLiteral("price"), price);
         c.execute(QString::fromUtf8(kAddPrice), p);
-    });
+    }
+    t.commit();
 }
 
 Balance balance(db::Connection& c, const QString& customerName, const QVariant& noteId) {
