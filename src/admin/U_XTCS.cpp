@@ -3,6 +3,7 @@
 #include "admin/CompanyRow.h"
 #include "clock/Clock.h"
 #include "data/mainmodule.h"
+#include "db/Transaction.h"
 #include "dbui/FieldLink.h"
 #include "forms/Actions.h"
 #include "forms/ChildWindow.h"
@@ -121,19 +122,18 @@ void Tfrm_XTCS::btnInitClick() {
     if (!dialogs::question(QString::fromUtf8(kInitQuestion), QStringLiteral("询问"), this)) return;
     db::Connection& c = *DM->ADOCon;
     try {
-        c.beginTrans();
+        db::Transaction t(c);
         for (const char* sql : kClearSql)
             c.execute(QString::fromUtf8(sql));
         if (c.execute(QString::fromUtf8(kResetCounterSql), {{QStringLiteral("today"), sysclock::today()}}) ==
             0) {
             // Without its counter the next note could not be numbered: nothing is emptied.
-            c.rollbackTrans();
+            t.rollback();
             dialogs::error(QString::fromUtf8(kNoCounter), this);
             return;
         }
-        c.commitTrans();
+        t.commit();
     } catch (const db::Error& e) {
-        c.rollbackTrans();
         dialogs::error(e.message(), this);
         return;
     }

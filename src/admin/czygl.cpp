@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "db/DataSet.h"
+#include "db/Transaction.h"
 #include "dbui/DataSource.h"
 #include "dbui/FieldLink.h"
 #include "forms/Actions.h"
@@ -302,25 +303,20 @@ void Tfrmczygl::tbtSaveRightsClick() {
     if (Qczy->isEditing()) Qczy->post();
     const QString code = Qczy->fieldByName(QStringLiteral("fCode"))->asString().trimmed();
     db::Connection& c = *dmClient->adocnClient;
-    c.beginTrans();
-    try {
-        c.execute(QString::fromUtf8(kDeleteGrantsSql), {{QStringLiteral("code"), code}});
-        for (QTreeWidgetItemIterator it(root()); *it; ++it) {
-            if (*it == root() || (*it)->checkState(0) != Qt::Checked) continue;
-            const QString caption = trimmedText(*it);
-            const QVariant object =
-                c.scalar(QString::fromUtf8(kObjectNameSql), {{QStringLiteral("caption"), caption}});
-            c.execute(QString::fromUtf8(kInsertGrantSql),
-                      {{QStringLiteral("code"), code},
-                       {QStringLiteral("caption"), caption},
-                       {QStringLiteral("object"),
-                        object.isNull() ? QVariant() : QVariant(object.toString().trimmed())}});
-        }
-        c.commitTrans();
-    } catch (...) {
-        c.rollbackTrans();
-        throw;
+    db::Transaction t(c);
+    c.execute(QString::fromUtf8(kDeleteGrantsSql), {{QStringLiteral("code"), code}});
+    for (QTreeWidgetItemIterator it(root()); *it; ++it) {
+        if (*it == root() || (*it)->checkState(0) != Qt::Checked) continue;
+        const QString caption = trimmedText(*it);
+        const QVariant object =
+            c.scalar(QString::fromUtf8(kObjectNameSql), {{QStringLiteral("caption"), caption}});
+        c.execute(QString::fromUtf8(kInsertGrantSql),
+                  {{QStringLiteral("code"), code},
+                   {QStringLiteral("caption"), caption},
+                   {QStringLiteral("object"),
+                    object.isNull() ? QVariant() : QVariant(object.toString().trimmed())}});
     }
+    t.commit();
     rightsChanged_ = false;
     dialogs::message(QStringLiteral("保存完成!"), this);
 }
@@ -362,13 +358,12 @@ void Tfrmczygl::btnDeleteClick() {
     const QString code = Qczy->fieldByName(QStringLiteral("fCode"))->asString().trimmed();
     // The operator and his grants go together or not at all.
     db::Connection& c = *dmClient->adocnClient;
-    c.beginTrans();
     try {
+        db::Transaction t(c);
         Qczy->deleteRecord();
         c.execute(QString::fromUtf8(kDeleteGrantsSql), {{QStringLiteral("code"), code}});
-        c.commitTrans();
+        t.commit();
     } catch (...) {
-        c.rollbackTrans();
         Qczy->requery();
         throw;
     }

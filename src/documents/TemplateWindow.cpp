@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "db/DataSet.h"
+#include "db/Transaction.h"
 #include "dbui/DataSource.h"
 #include "documents/CustomerOut.h"
 #include "documents/Templates.h"
@@ -111,13 +112,12 @@ void TfrmTemplateWindow::SetDefaultClick() {
         if (QTemplates->isEmpty()) return;
         const QVariant id = QTemplates->fieldByName(QStringLiteral("fID"))->value();
         db::Connection& c = *dmClient->adocnClient;
-        c.beginTrans();
         try {
+            db::Transaction t(c);
             c.execute(QString::fromLatin1(kClearDefaults));
             PostSelected([this] { QTemplates->fieldByName(QStringLiteral("fisdefault"))->setValue(true); });
-            c.commitTrans();
+            t.commit();
         } catch (...) {
-            if (c.inTransaction()) c.rollbackTrans();
             QTemplates->requery();
             QTemplates->locate(QStringLiteral("fID"), id);
             throw;

@@ -197,7 +197,6 @@ TfrmBaseProduct::TfrmBaseProduct(QWidget* parent) : TfrmBaseInfoBase(parent) {
 }
 
 TfrmBaseProduct::~TfrmBaseProduct() {
-    rollbackPost();
     QBaseInfo->beforeCancel = nullptr;
     dsProductImage->onDataChange = nullptr;
 }
@@ -521,10 +520,7 @@ void TfrmBaseProduct::QBaseInfoBeforePost() {
         return QBaseInfo->fieldByName(QString::fromLatin1(field))->asString().trimmed();
     };
     db::Connection* c = QBaseInfo->connection();
-    if (!c->inTransaction()) {
-        c->beginTrans();
-        ownsTransaction_ = true;
-    }
+    transaction_.begin(*c);
     try {
         c->execute(QString::fromUtf8(kCostBackFill), {{QStringLiteral("Cost"), cost->asFloat()},
                                                       {QStringLiteral("Code"), text("fCode")},
@@ -533,7 +529,7 @@ void TfrmBaseProduct::QBaseInfoBeforePost() {
                                                       {QStringLiteral("Color"), text("fColor")}});
     } catch (const db::Error& e) {
         const QString detail = GetDBErrorText(&e);
-        rollbackPost();
+        transaction_.rollback();
         dialogs::error(QStringLiteral("存盘失败!") + detail, this);
         throw db::Abort();
     }
@@ -542,7 +538,7 @@ void TfrmBaseProduct::QBaseInfoBeforePost() {
 void TfrmBaseProduct::QBaseInfoPostError(db::DataSet&, const db::Error& e, db::ErrorAction& action) {
     // The text first: the rollback is a statement of its own and clears the error list.
     const QString detail = GetDBErrorText(&e);
-    rollbackPost();
+    transaction_.rollback();
     dialogs::error(QStringLiteral("存盘失败!") + detail, this);
     action = db::ErrorAction::Abort;
 }
@@ -554,24 +550,15 @@ void TfrmBaseProduct::QBaseInfoAfterPost() {
 }
 
 void TfrmBaseProduct::commitPost() {
-    if (!ownsTransaction_) return;
     try {
-        QBaseInfo->connection()->commitTrans();
-        ownsTransaction_ = false;
+        transaction_.commit();
     } catch (const db::Error& e) {
         const QString detail = GetDBErrorText(&e);
-        rollbackPost();
+        transaction_.rollback();
         dialogs::error(QStringLiteral("存盘失败!") + detail, this);
         restoreAfterFailedCommit();
         throw db::Abort();
     }
-}
-
-void TfrmBaseProduct::rollbackPost() {
-    if (!ownsTransaction_) return;
-    ownsTransaction_ = false;
-    db::Connection* c = QBaseInfo->connection();
-    if (c->inTransaction()) c->rollbackTrans();
 }
 
 void TfrmBaseProduct::restoreAfterFailedCommit() {
@@ -719,24 +706,18 @@ void TfrmBaseProduct::acCancelLineExecute() {
 
 bool TfrmBaseProduct::SaveBom() {
     std::optional<dialogs::BusyCursor> busy(std::in_place);
-    db::Connection* c = QBOM->connection();
-    bool began = false;
     try {
         QBOM->checkBrowseMode();
         if (!QBOM->hasPendingUpdates()) return true;
-        c->beginTrans();
-        began = true;
+        db::Transaction t(*QBOM->connection());
         QBOM->writeUpdates();
-        c->commitTrans();
-        began = false;
+        t.commit();
         QBOM->commitUpdates();
         return true;
     } catch (const db::Abort&) {
-        if (began && c->inTransaction()) c->rollbackTrans();
         return false;
     } catch (const std::exception& e) {
         const QString detail = messageOf(e);
-        if (began && c->inTransaction()) c->rollbackTrans();
         busy.reset();
         dialogs::errorWithDetail(QStringLiteral("存盘失败！"), detail, this);
         return false;

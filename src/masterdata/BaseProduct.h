@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Transaction.h"
 #include "masterdata/BaseInfoBase.h"
 
 #include <QVariantMap>
@@ -109,10 +110,9 @@ private:
     void showTypeOfProduct();
     void fillPart(); // the part's code, name, colour, 规格 and unit into the current row
     void commitPost();
-    void rollbackPost();
     void restoreAfterFailedCommit();
 
-    bool ownsTransaction_ = false;
+    db::Transaction transaction_; // the product's write with its cost back-fill
     bool fillingPart_ = false;
     bool restoring_ = false;
     QVariantMap posting_; // the product's values while its write is under way

@@ -2,6 +2,7 @@
 
 #include "clock/Clock.h"
 #include "db/Connection.h"
+#include "db/Transaction.h"
 #include "report/DefaultTemplates.h"
 #include "security/Password.h"
 
@@ -207,12 +208,12 @@ void insertExtraRows(db::Connection& c) {
 void writeFile(const QString& fileName, const QString& password, bool demo) {
     db::Connection c;
     c.open(fileName, password);
-    c.beginTrans();
+    db::Transaction t(c);
     runScript(c, schemaScript());
     insertExpectedRows(c);
     insertExtraRows(c);
     if (demo) insertDemoData(c, sysclock::today());
-    c.commitTrans();
+    t.commit();
     c.close();
 }
 
@@ -279,7 +280,8 @@ void missingRows(db::Connection& reference, db::Connection& c, const QString& ta
 QStringList missingParts(db::Connection& c) {
     db::Connection reference;
     reference.open(QStringLiteral(":memory:"), QString());
-    reference.beginTrans();
+    // One transaction for speed; the reference is dropped unwritten.
+    db::Transaction building(reference);
     runScript(reference, schemaScript());
     insertExpectedRows(reference);
 

@@ -1,6 +1,7 @@
 #include "db/Backup.h"
 
 #include "db/EngineText.h"
+#include "db/Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,20 +58,10 @@ void backupDatabase(Connection& source, const QString& target,
     // A read transaction held over all steps keeps other writers from changing the
     // file between two steps (which would make the copy start over, endlessly
     // under steady writing); they wait for it like for any reader.
-    const bool ownRead = !source.inTransaction();
-    if (ownRead) {
-        source.execute(QStringLiteral("BEGIN"));
-        try {
-            source.select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        } catch (...) {
-            source.rollbackTrans();
-            throw;
-        }
-    }
+    Transaction snapshot(source, Transaction::Kind::Read);
     sqlite3_backup* backup = sqlite3_backup_init(copy.handle, "main", source.handle(), "main");
     if (!backup) {
         const Error e(engineText(copy.handle, SQLITE_ERROR), sqlite3_extended_errcode(copy.handle));
-        if (ownRead) source.rollbackTrans();
         throw e;
     }
     do {
@@ -81,7 +72,7 @@ void backupDatabase(Connection& source, const QString& target,
         }
     } while (rc == SQLITE_OK);
     sqlite3_backup_finish(backup);
-    if (ownRead) source.rollbackTrans();
+    snapshot.rollback(); // ends the read
     if (rc != SQLITE_DONE) throw Error(engineText(copy.handle, rc), sqlite3_extended_errcode(copy.handle));
     rc = sqlite3_close_v2(copy.handle);
     copy.handle = nullptr;

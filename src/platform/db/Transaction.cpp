@@ -2,17 +2,23 @@
 
 namespace db {
 
-Transaction::Transaction(Connection& c, Kind kind) : c_(c) {
-    if (c_.inTransaction()) return;
+Transaction::Transaction(Connection& c, Kind kind) {
+    begin(c, kind);
+}
+
+void Transaction::begin(Connection& c, Kind kind) {
+    if (owned_) return;
+    c_ = &c;
+    if (c.inTransaction()) return;
     if (kind == Kind::Write) {
-        c_.beginTrans();
+        c.beginTrans();
     } else {
         // A deferred transaction takes its snapshot at its first read: read once now.
-        c_.execute(QStringLiteral("BEGIN"));
+        c.execute(QStringLiteral("BEGIN"));
         try {
-            c_.select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            c.select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         } catch (...) {
-            c_.rollbackTrans();
+            c.rollbackTrans();
             throw;
         }
     }
@@ -25,14 +31,14 @@ Transaction::~Transaction() {
 
 void Transaction::commit() {
     if (!owned_) return;
-    c_.commitTrans();
+    c_->commitTrans();
     owned_ = false;
 }
 
 void Transaction::rollback() {
     if (!owned_) return;
     owned_ = false;
-    c_.rollbackTrans();
+    c_->rollbackTrans();
 }
 
 } // namespace db
