@@ -713,7 +713,15 @@ DBGrid::DBGrid(QWidget* parent)
     connect(model_, &QAbstractItemModel::dataChanged, this, &DBGrid::invalidateFooter);
 }
 
-DBGrid::~DBGrid() = default;
+DBGrid::~DBGrid() {
+    // The children go after this destructor and still signal on their way (the view's
+    // headers and selection, the model, an open editor); none may reach the grid then.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
+    // Hiding lays out the view, whose header asks the grid: that is done while the grid
+    // is still whole, not by QWidget's destructor.
+    hide();
+}
 
 QTableView* DBGrid::view() const {
     return view_;
@@ -1446,8 +1454,11 @@ bool DBGrid::headerDrag(QObject* watched, QEvent* event) {
     else if (groupView_ && watched == groupView_->header()->viewport())
         header = groupView_->header();
     if (!header) return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+        return false;
     const auto* me = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         dragStart_ = me->position().toPoint();
         dragSection_ = me->button() == Qt::LeftButton ? header->logicalIndexAt(dragStart_) : -1;
