@@ -74,7 +74,8 @@ private:
             std::memcpy(&b, q, 8);
             if (a != b) return false;
         }
-        return std::memcmp(p, q, size_t(n)) == 0;
+        // An empty text may come without bytes (a null pointer); memcmp must not see it.
+        return n == 0 || std::memcmp(p, q, size_t(n)) == 0;
     }
     void grow();
     std::vector<Slot> slots_;
