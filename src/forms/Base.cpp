@@ -152,7 +152,7 @@ bool TfrmBase::finishClose() {
 }
 
 void TfrmBase::closeEvent(QCloseEvent* event) {
-    if (!finishClose()) {
+    if (hasOpenModalChild(this) || !finishClose()) {
         event->ignore();
         return;
     }

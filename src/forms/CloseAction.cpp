@@ -2,8 +2,15 @@
 
 #include "forms/ChildWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QWidget>
+
+bool hasOpenModalChild(const QWidget* window) {
+    for (const QWidget* w = QApplication::activeModalWidget(); w && w != window; w = w->parentWidget())
+        if (w->parentWidget() == window) return true;
+    return false;
+}
 
 void applyCloseAction(QWidget* window, QCloseEvent* event, CloseAction action) {
     switch (action) {

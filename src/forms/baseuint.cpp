@@ -156,6 +156,10 @@ void Tbaseform::FormClose(CloseAction& action) {
 }
 
 void Tbaseform::closeEvent(QCloseEvent* event) {
+    if (hasOpenModalChild(this)) {
+        event->ignore();
+        return;
+    }
     CloseAction action = CloseAction::Hide;
     FormClose(action);
     applyCloseAction(this, event, action);

@@ -12,11 +12,13 @@
 #include "report/PreviewWindow.h"
 #include "report/Report.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -290,6 +292,39 @@ private Q_SLOTS:
         report::testing::setDesignHandler(nullptr);
         QVERIFY(designed);
         QVERIFY(dialogs::testing::shown().isEmpty());
+        AppDir.clear();
+    }
+
+    // Assistive technology can ask for the close past the modal block; the list must
+    // stay while the preview or the designer still works on its report.
+    void staysOpenWhileItsPreviewOrDesignerIsOpen_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("preview") << "ToolButton11";
+        QTest::newRow("designer") << "ToolButton10";
+    }
+    void staysOpenWhileItsPreviewOrDesignerIsOpen() {
+        QFETCH(QString, button);
+        AppDir = QStringLiteral(TEST_SOURCE_DIR "/resources/");
+        open();
+        list->ToolButton6->click();
+        bool sawModal = false, closed = true;
+        QTimer whileOpen;
+        whileOpen.setSingleShot(true);
+        connect(&whileOpen, &QTimer::timeout, [&] {
+            QPointer<QWidget> modal = QApplication::activeModalWidget();
+            sawModal = modal;
+            closed = list->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (modal) modal->close();
+        });
+        whileOpen.start(0);
+        list->findChild<QToolButton*>(button)->click();
+        QVERIFY(sawModal);
+        QVERIFY(!closed);
+        QVERIFY(list && frm_shdlb == list);
+        QVERIFY(list->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!list && !frm_shdlb);
         AppDir.clear();
     }
 
