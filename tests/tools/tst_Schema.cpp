@@ -86,6 +86,7 @@ class tst_Schema : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
 
     void tables_data();
     void tables();
@@ -117,14 +118,21 @@ private:
     QTemporaryDir dir_;
     db::Connection plain_;
     db::Connection demo_;
+    QDate today_; // the files' day: the clock stays put, so midnight cannot fall between two reads
 };
 
 void tst_Schema::initTestCase() {
     QVERIFY(dir_.isValid());
+    sysclock::setFixedNow(sysclock::now());
+    today_ = sysclock::today();
     QDir(dir_.path()).mkpath(QStringLiteral("plain"));
     QDir(dir_.path()).mkpath(QStringLiteral("demo"));
     plain_.open(createTestDb(dir_.filePath(QStringLiteral("plain"))), QString());
     demo_.open(createTestDb(dir_.filePath(QStringLiteral("demo")), true), QString());
+}
+
+void tst_Schema::cleanupTestCase() {
+    sysclock::setFixedNow(QDateTime());
 }
 
 void tst_Schema::tables_data() {
@@ -367,7 +375,7 @@ void tst_Schema::expectedRows() {
         QCOMPARE(row.at(3).toInt(), 0);
         // A counter without a date makes the first bill number fail; with the
         // creation date and sequence 0 the first note of any month gets 0001.
-        QCOMPARE(row.at(4).toString(), sysclock::today().toString("yyyy-MM-dd") + " 00:00:00");
+        QCOMPARE(row.at(4).toString(), today_.toString("yyyy-MM-dd") + " 00:00:00");
     }
 
     const db::ResultSet company =
@@ -515,8 +523,8 @@ void tst_Schema::demoNotesAddUp() {
         demo_.select(QStringLiteral("SELECT fCustomerID, fDate, fSum FROM tPayCustomer ORDER BY fID"));
     QHash<qint64, double> delivered;
     QSet<QString> states;
-    const QString first = sysclock::today().addMonths(-4).toString("yyyy-MM-dd");
-    const QString last = sysclock::today().toString("yyyy-MM-dd") + " 23:59:59";
+    const QString first = today_.addMonths(-4).toString("yyyy-MM-dd");
+    const QString last = today_.toString("yyyy-MM-dd") + " 23:59:59";
     for (const auto& n : notes.rows) {
         const int id = n.at(0).toInt();
         QVERIFY2(totals.contains(id), "a note without lines");

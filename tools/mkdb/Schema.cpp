@@ -118,10 +118,6 @@ const char* const kGrantAll =
 
 const char* const kInsertStorage = "INSERT INTO tStorage (fId, fCode, fName) VALUES (31, '01', '总仓')";
 
-QString today() {
-    return db::dateTimeText(QDateTime(sysclock::today(), QTime(0, 0)));
-}
-
 QByteArray schemaScript() {
     initSchemaResource();
     QFile f(QStringLiteral(":/mkdb/schema.sql"));
@@ -143,8 +139,8 @@ void runScript(db::Connection& c, const QByteArray& script) {
 // number; the company row has a neutral name, the note prefix "XS", the customer,
 // product and price memories on, deleting printed notes off, no blank lines on new
 // notes (5 when switched on); warehouse 31, which every new note names, exists.
-void insertExpectedRows(db::Connection& c) {
-    const QString date = today();
+void insertExpectedRows(db::Connection& c, const QDate& today) {
+    const QString date = db::dateTimeText(QDateTime(today, QTime(0, 0)));
     c.execute(kInsertBillType, {{"id", 2}, {"code", QVariant()}, {"date", date}});
     c.execute(kInsertBillType, {{"id", 16}, {"code", QStringLiteral("SK")}, {"date", date}});
 
@@ -197,22 +193,25 @@ const char* const kInsertDefaultTemplate =
 
 // Rows that other parts of the program ship with every new file (for example a
 // default print template) are written here, inside the creating transaction.
-void insertExtraRows(db::Connection& c) {
+void insertExtraRows(db::Connection& c, const QDateTime& now) {
     c.execute(kInsertDefaultTemplate, {{"code", QStringLiteral("001")},
                                        {"name", QStringLiteral("标准送货单")},
                                        {"notes", QStringLiteral("241 x 140 毫米连续纸")},
                                        {"report", report::defaultNoteTemplate()},
-                                       {"date", db::dateTimeText(sysclock::now())}});
+                                       {"date", db::dateTimeText(now)}});
 }
 
 void writeFile(const QString& fileName, const QString& password, bool demo) {
     db::Connection c;
     c.open(fileName, password);
+    // The clock is read once, so the counters, the template and the demo notes
+    // agree on the day also when the file is written around midnight.
+    const QDateTime now = sysclock::now();
     db::Transaction t(c);
     runScript(c, schemaScript());
-    insertExpectedRows(c);
-    insertExtraRows(c);
-    if (demo) insertDemoData(c, sysclock::today());
+    insertExpectedRows(c, now.date());
+    insertExtraRows(c, now);
+    if (demo) insertDemoData(c, now.date());
     t.commit();
     c.close();
 }
@@ -283,7 +282,7 @@ QStringList missingParts(db::Connection& c) {
     // One transaction for speed; the reference is dropped unwritten.
     db::Transaction building(reference);
     runScript(reference, schemaScript());
-    insertExpectedRows(reference);
+    insertExpectedRows(reference, sysclock::now().date());
 
     const QString objects = QStringLiteral("SELECT name, type FROM sqlite_master"
                                            " WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite%'");
