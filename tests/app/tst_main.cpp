@@ -181,15 +181,22 @@ private Q_SLOTS:
         QVERIFY(AboutBox != first);
     }
 
+    void itemsWithoutAWindowDoNothing_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("single") << int(OpenKind::Single);
+        QTest::newRow("kept") << int(OpenKind::Kept);
+        QTest::newRow("kept modal") << int(OpenKind::KeptModal);
+    }
     void itemsWithoutAWindowDoNothing() {
-        const MenuItemDef* unplugged = nullptr;
-        for (const MenuItemDef& item : menuItems())
-            if (item.kind == OpenKind::Single && !item.window && !unplugged) unplugged = &item;
-        if (!unplugged) QSKIP("every single-window item has its window");
+        QFETCH(int, kind);
+        // An item whose window is not plugged in yet: no window, no message.
+        const MenuItemDef unplugged{
+            MenuGroup::Business, QStringLiteral("未接入"),       QStringLiteral("NTest"),
+            OpenKind(kind),      QStringLiteral("frmUnplugged"), {}};
         makeWindow();
-        const int windows = QApplication::topLevelWidgets().size();
-        w->menuAction(unplugged->caption)->trigger();
-        QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+        const QWidgetList before = QApplication::topLevelWidgets();
+        w->runMenuItem(unplugged);
+        QCOMPARE(QApplication::topLevelWidgets(), before);
         QVERIFY(dialogs::testing::shown().isEmpty());
     }
 
@@ -351,9 +358,9 @@ private Q_SLOTS:
         QVERIFY(w->WebBrowser1->LocationURL().endsWith(QStringLiteral("web/lqt.htm")));
         const QString html = w->WebBrowser1->toHtml();
         // Every code of the dispatch has a link on the page.
-        for (const QString& code :
+        for (const char* code :
              {"shd:10110", "shd:20201", "shd:30201", "shd:40180", "shd:50140", "shd:70120"})
-            QVERIFY2(html.contains(QStringLiteral("href=\"%1\"").arg(code)), qPrintable(code));
+            QVERIFY2(html.contains(QStringLiteral("href=\"%1\"").arg(QLatin1String(code))), code);
         // A cancelled navigation keeps the page.
         Q_EMIT w->WebBrowser1->anchorClicked(QUrl(QStringLiteral("shd:20202")));
         QCOMPARE(triggered, QStringList{"收款明细表"});
