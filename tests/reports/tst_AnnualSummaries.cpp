@@ -41,7 +41,7 @@ QList<AnnualKey> keysOf(Annual a) {
 
 struct AnnualFilters {
     int year = 2023;
-    QString customer, salesman;
+    QString customer{}, salesman{};
     bool hideVoided = true;
 };
 

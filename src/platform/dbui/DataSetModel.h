@@ -15,16 +15,17 @@ enum class CellEditor { Auto, Text, Number, Date, Lookup };
 
 // A column of a look-up editor's drop-down list.
 struct LookupColumn {
-    QString field;
-    QString caption;
+    QString field{};
+    QString caption{};
     int chars = 0; // width in characters, 0 = automatic
 };
 
 // One column of a grid over a data set. Empty texts take the field's own settings.
+// Every member has an initializer, so a designated initializer may leave any out.
 struct GridColumn {
-    QString field;
-    QString caption;
-    QString displayFormat;
+    QString field{};
+    QString caption{};
+    QString displayFormat{};
     int width = 0; // pixels, 0 = automatic
     bool readOnly = false;
     bool checkBox = false;   // a yes/no column shown and edited as a tick
@@ -36,25 +37,25 @@ struct GridColumn {
     FooterKind footer = FooterKind::None;
     // "0.00", "记录数：0" (the number takes the place of the digits) or a text without
     // digits such as "合计：", shown as it is.
-    QString footerFormat;
+    QString footerFormat{};
     CellEditor editor = CellEditor::Auto;
-    QString editorName; // objectName of the in-cell editor, so a window finds it
+    QString editorName{}; // objectName of the in-cell editor, so a window finds it
     // A look-up editor whose list drops down as the cell is typed into and which
     // keeps what is typed (LookupCombo::setTypingOpensList).
     bool lookupOpensOnTyping = false;
     // Look-up editor: the rows of lookupList drop down; the chosen row's
     // lookupKeyField is written to the cell and becomes the list's current row.
     DataSet* lookupList = nullptr;
-    QString lookupKeyField;
-    QList<LookupColumn> lookupColumns;
+    QString lookupKeyField{};
+    QList<LookupColumn> lookupColumns{};
     // A caption over this column and the columns beside it that carry the same
     // one: the grid's header then has two lines, such bands above the columns'
     // own captions.
-    QString band;
+    QString band{};
     // A row total: each row shows the sum of these fields' values, leaving empty
     // ones out, and stays empty when all are empty. field then only names the
     // column (no field of the data set has that name); it cannot be edited.
-    QStringList rowSum;
+    QStringList rowSum{};
 };
 
 // A table model that reads a data set's rows in place (nothing is copied) and
