@@ -17,16 +17,18 @@
 namespace {
 
 // Runs the steps inside the picker's modal loop; a picker still open afterwards is
-// cancelled, so the test never hangs.
+// cancelled, so the test never hangs. The owner frees a picker that only hid itself,
+// as the window that opens one does.
 template <class Picker>
 int pick(Picker*& variable, const std::function<int(QWidget*)>& open,
          const std::function<void(Picker*)>& steps) {
+    QWidget owner;
     QTimer::singleShot(0, qApp, [&variable, steps] {
         QPointer<Picker> p = variable;
         steps(p);
         if (p && p->isVisible()) p->btCancel->click();
     });
-    return open(nullptr);
+    return open(&owner);
 }
 
 } // namespace
