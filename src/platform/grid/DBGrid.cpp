@@ -718,9 +718,10 @@ DBGrid::~DBGrid() {
     // headers and selection, the model, an open editor); none may reach the grid then.
     for (QObject* child : findChildren<QObject*>())
         disconnect(child, nullptr, this, nullptr);
-    // Hiding lays out the view, whose header asks the grid: that is done while the grid
-    // is still whole, not by QWidget's destructor.
-    hide();
+    // A grid that is a window of its own is hidden by QWidget's destructor, which lays
+    // out the view, whose header asks the grid: that is done while the grid is whole.
+    // Inside a window nothing is laid out any more (the window's data sets may be gone).
+    if (isWindow()) hide();
 }
 
 QTableView* DBGrid::view() const {
