@@ -1,8 +1,8 @@
 #include "admin/DataBak2.h"
 
 #include "admin/DataFile.h"
-#include "app/main.h"
 #include "data/Globals.h"
+#include "forms/MainFrame.h"
 #include "ui/Dialogs.h"
 
 #include <QDir>
@@ -62,7 +62,10 @@ void TForm_DataBak2::btnStartClick() {
         return;
     }
     // Windows of this copy would show, or save into, the data being replaced.
-    auto closeWindows = [this] { return !frmmain || frmmain->CloseAllWindows(this); };
+    auto closeWindows = [this] {
+        TMainFrame* frame = mainFrame();
+        return !frame || frame->CloseAllWindows(this);
+    };
     const datafile::RestoreResult result = datafile::restoreFrom(
         file, closeWindows, [this](qint64 done, qint64 total) { showProgress(done, total); });
     switch (result.outcome) {

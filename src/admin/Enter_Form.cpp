@@ -1,12 +1,11 @@
 #include "admin/Enter_Form.h"
 
 #include "admin/Artwork.h"
-#include "app/Startup.h"
-#include "app/main.h"
 #include "clock/Clock.h"
 #include "data/Globals.h"
 #include "data/mainmodule.h"
 #include "db/DataSet.h"
+#include "forms/MainFrame.h"
 #include "grid/DBGrid.h"
 #include "security/Password.h"
 #include "ui/Dialogs.h"
@@ -225,7 +224,7 @@ void TEnter_F::RzBitBtn1Click() {
     if (found) {
         accepted_ = true;
         UserLanding();
-        if (frmmain) frmmain->ApplyOperatorRights();
+        if (TMainFrame* frame = mainFrame()) frame->ApplyOperatorRights();
     } else {
         accepted_ = false;
         dialogs::information(QStringLiteral("密码错误！"), QStringLiteral("信息窗口"), this);

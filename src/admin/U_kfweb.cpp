@@ -1,10 +1,10 @@
 #include "admin/U_kfweb.h"
 
-#include "app/Navigation.h"
-#include "app/Shell.h"
-#include "app/WebBrowser.h"
-#include "app/main.h"
+#include "data/Supplier.h"
+#include "forms/MainFrame.h"
 #include "settings/Settings.h"
+#include "ui/Shell.h"
+#include "ui/WebBrowser.h"
 
 #include <QDir>
 #include <QFrame>
@@ -61,8 +61,8 @@ void Tfrm_kfweb::showEvent(QShowEvent* e) {
 }
 
 void Tfrm_kfweb::FormShow() {
-    const QString address = frmmain ? frmmain->Edit3->text().trimmed() : QString();
-    if (frmmain) frmmain->Edit3->clear();
+    TMainFrame* frame = mainFrame();
+    const QString address = frame ? frame->takeSupportAddress() : QString();
     if (address.isEmpty()) {
         WebBrowser1->GoHome();
         if (supplier::supportChat(QStringLiteral("技术支持")).isEmpty())

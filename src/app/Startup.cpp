@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "data/Globals.h"
 #include "data/mainmodule.h"
+#include "forms/MainFrame.h"
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"
 
@@ -13,8 +14,6 @@
 #include <QTranslator>
 
 namespace {
-
-bool ended = false;
 
 // The engine's code for a file it cannot read as a database: a wrong key, a keyed
 // file opened without one, or no database at all.
@@ -29,19 +28,6 @@ QString openFailureText(const db::Error& e) {
         text += QStringLiteral("\n数据库文件有密码时，密码是 %1 中的设置 Database/Password。")
                     .arg(QFileInfo(settings::fileName()).absoluteFilePath());
     return text + QLatin1Char('\n') + e.message();
-}
-
-void endProgram() {
-    ended = true;
-    QCoreApplication::exit(0);
-}
-
-bool programEnded() {
-    return ended;
-}
-
-void resetProgramEnded() {
-    ended = false;
 }
 
 void createDataModules(QObject* owner) {

@@ -23,10 +23,3 @@ QString openFailureText(const db::Error& e);
 // cannot be opened is reported in an error box and ends the program with code 1
 // before any main window exists.
 int runProgram(QApplication& app);
-
-// Ends the program without the exit question: ends the message loop, and keeps it
-// from starting when the login is cancelled while the main window is first shown.
-void endProgram();
-bool programEnded();
-// Lets tests start over after a cancelled login.
-void resetProgramEnded();

@@ -4,16 +4,17 @@
 #include "admin/Enter_Form.h"
 #include "app/LockKeys.h"
 #include "app/Navigation.h"
-#include "app/Shell.h"
 #include "app/Startup.h"
-#include "app/WebBrowser.h"
 #include "clock/Clock.h"
 #include "data/Globals.h"
 #include "data/mainmodule.h"
 #include "db/DataSet.h"
 #include "forms/ChildWindow.h"
+#include "forms/MainFrame.h"
 #include "settings/Regional.h"
 #include "ui/Dialogs.h"
+#include "ui/Shell.h"
+#include "ui/WebBrowser.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -82,12 +83,6 @@ void showModal(QWidget* w) {
     }
 }
 
-QWidget* visibleForm(const QString& formName) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->objectName().compare(formName, Qt::CaseInsensitive) == 0) return w;
-    return nullptr;
-}
-
 void bringToFront(QWidget* w) {
     if (w->isMinimized()) w->showNormal();
     w->raise();
@@ -123,6 +118,8 @@ QString clockText(const QDateTime& moment) {
 
 Tfrmmain::Tfrmmain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmmain"));
+    // The windows reach the main window through its variable, as it is at each call.
+    setMainFrameSource([]() -> TMainFrame* { return frmmain; });
     setWindowTitle(QStringLiteral("朗桥通送货单管理系统(Ver 8.1 )"));
     resize(1024, 562);
     setWindowState(Qt::WindowMaximized);
@@ -334,7 +331,7 @@ void Tfrmmain::FormShow() {
 }
 
 bool Tfrmmain::ExistForm(const QString& formName) {
-    return visibleForm(formName) != nullptr;
+    return ::ExistForm(formName);
 }
 
 void Tfrmmain::ApplyOperatorRights() {
@@ -355,6 +352,16 @@ void Tfrmmain::ApplyOperatorRights() {
         q1->close();
         dialogs::error(e.message(), this);
     }
+}
+
+QString Tfrmmain::takeSupportAddress() {
+    const QString address = Edit3->text().trimmed();
+    Edit3->clear();
+    return address;
+}
+
+void Tfrmmain::showSecondToolBar() {
+    CoolBar1->show();
 }
 
 QAction* Tfrmmain::menuAction(const QString& caption) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MenuTable.h"
+#include "forms/MainFrame.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -25,7 +26,7 @@ class DataSet;
 // The program's frame: the menu filtered by the operator's rights, the address bar
 // over the navigation page, the hidden tool bar and the status bar. Showing it the
 // first time runs the login; closing it asks before the program ends.
-class Tfrmmain : public QMainWindow {
+class Tfrmmain : public QMainWindow, public TMainFrame {
     Q_OBJECT
 public:
     explicit Tfrmmain(QWidget* parent = nullptr);
@@ -36,7 +37,7 @@ public:
     static bool ExistForm(const QString& formName);
 
     // Shows exactly the menu items the logged-in operator holds rights for.
-    void ApplyOperatorRights();
+    void ApplyOperatorRights() override;
     void Button3Click() { ApplyOperatorRights(); }
 
     // Runs a menu item's handler as a click on it does.
@@ -50,7 +51,9 @@ public:
     // each through its own close handler and question, before the operator or the
     // data behind them changes. False as soon as one stays open; the windows closed
     // until then stay closed.
-    bool CloseAllWindows(QWidget* except = nullptr);
+    bool CloseAllWindows(QWidget* except = nullptr) override;
+    QString takeSupportAddress() override;
+    void showSecondToolBar() override;
 
     // Address bar and navigation page.
     void LoadNavigationPage();

@@ -1,10 +1,9 @@
 #include "documents/CustomerOut.h"
 
-#include "app/MenuTable.h"
-#include "app/main.h"
 #include "clock/Clock.h"
 #include "data/DataModule.h"
 #include "data/Globals.h"
+#include "data/ReferenceLists.h"
 #include "db/Transaction.h"
 #include "dbui/FieldLink.h"
 #include "documents/LookupCustomerOut.h"
@@ -13,6 +12,8 @@
 #include "documents/NotePrinting.h"
 #include "documents/NoteStates.h"
 #include "documents/PLCL.h"
+#include "forms/FormSlot.h"
+#include "forms/MainFrame.h"
 #include "grid/DBGrid.h"
 #include "masterdata/BaseCustomer.h"
 #include "masterdata/CustomerFilter.h"
@@ -164,6 +165,8 @@ TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
     qunits = list("qunits", kUnits);
     qcpinfo = list("qcpinfo", kProductInfo);
     qcpname = list("qcpname", kProductNames);
+    connect(TReferenceLists::notice(), &TReferenceLists::changed, this,
+            &TfrmCustomerOut::ReferenceListChanged);
 
     // --- Header fields ------------------------------------------------------------------
     auto edit = [this](const char* name, const QString& field, bool tabStop = true) {
@@ -681,7 +684,7 @@ void TfrmCustomerOut::FlatButton1Click() {
 }
 
 void TfrmCustomerOut::FlatButton2Click() {
-    if (Tfrmmain::ExistForm(QStringLiteral("frmBaseCustomer")) && frmBaseCustomer) {
+    if (ExistForm(QStringLiteral("frmBaseCustomer")) && frmBaseCustomer) {
         frmBaseCustomer->raise();
         frmBaseCustomer->activateWindow();
         frmBaseCustomer->setFocus();
@@ -712,6 +715,16 @@ void TfrmCustomerOut::OpenReferenceEditor(const FormSlot& editor) {
     w->show();
     w->raise();
     w->activateWindow();
+}
+
+void TfrmCustomerOut::ReferenceListChanged(const QString& domain) {
+    // Only the open note form, which is the one the editors were opened from.
+    if (frmCustomerOut != this) return;
+    db::DataSet* list = domain == QStringLiteral("送货车号")   ? QSHCH
+                        : domain == QStringLiteral("快递物流") ? Qwlgs
+                        : domain == QStringLiteral("付款方式") ? Qfkfs
+                                                               : nullptr;
+    if (list) runGuarded(this, [list] { list->isActive() ? list->requery() : list->open(); });
 }
 
 void TfrmCustomerOut::BTN_SHCHClick() {

@@ -166,6 +166,8 @@ protected:
                                     const QList<db::LookupColumn>& columns, const QString& field);
     // Opens a reference-list editor of this window (tag "FH"); an empty slot does nothing.
     void OpenReferenceEditor(const FormSlot& editor);
+    // Reads a reference list again after its editor changed it.
+    void ReferenceListChanged(const QString& domain);
 
     // Lines change only while the note is being edited: starts editing it as "编辑"
     // would. False when there is no note or it may not be edited (audited).

@@ -1,9 +1,9 @@
 #include "documents/LookupCustomerOut.h"
 
-#include "app/MenuTable.h"
 #include "documents/CustomerOut.h"
 #include "documents/NoteKit.h"
 #include "forms/Actions.h"
+#include "forms/FormSlot.h"
 #include "grid/DBGrid.h"
 #include "masterdata/FormKit.h"
 #include "ui/DateBox.h"

@@ -1,11 +1,11 @@
 #include "documents/PLCL.h"
 
-#include "app/MenuTable.h"
 #include "clock/Clock.h"
 #include "documents/CustomerOut.h"
 #include "documents/NoteKit.h"
 #include "documents/NoteStates.h"
 #include "forms/Actions.h"
+#include "forms/FormSlot.h"
 #include "grid/DBGrid.h"
 #include "masterdata/FormKit.h"
 #include "ui/Dialogs.h"

@@ -1,9 +1,9 @@
 #include "documents/PrintSelect.h"
 
-#include "app/Navigation.h"
-#include "app/Shell.h"
+#include "data/Supplier.h"
 #include "data/mainmodule.h"
 #include "dbui/DataSetModel.h"
+#include "ui/Shell.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

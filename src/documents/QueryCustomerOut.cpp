@@ -1,6 +1,6 @@
 #include "documents/QueryCustomerOut.h"
 
-#include "app/MenuTable.h"
+#include "forms/FormSlot.h"
 
 #include <QAction>
 #include <QLineEdit>

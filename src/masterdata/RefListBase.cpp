@@ -1,7 +1,8 @@
 #include "masterdata/RefListBase.h"
 
 #include "data/Globals.h"
-#include "documents/CustomerOut.h"
+#include "data/ReferenceLists.h"
+#include "dbui/DataSource.h"
 #include "forms/Actions.h"
 #include "grid/DBGrid.h"
 #include "masterdata/FormKit.h"
@@ -130,10 +131,7 @@ void TfrmRefList::FormCloseQuery(bool& canClose) {
 void TfrmRefList::FormClose(CloseAction& action) {
     TfrmLookupBase::FormClose(action);
     if (LookupCallerTag == QLatin1String("FH")) {
-        if (frmCustomerOut) {
-            db::DataSet* list = frmCustomerOut->*config_.noteList;
-            runGuarded(this, [list] { list->isActive() ? list->requery() : list->open(); });
-        }
+        emit TReferenceLists::notice()->changed(QString::fromUtf8(config_.domain));
         LookupCallerTag.clear();
     }
     // Hidden, this window could never be shown again: the next opening makes a new one.

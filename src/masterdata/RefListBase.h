@@ -6,7 +6,6 @@
 
 class QToolBar;
 class QToolButton;
-class TfrmCustomerOut;
 namespace db {
 class DataSet;
 class DataSource;
@@ -27,9 +26,6 @@ struct RefListConfig {
     const char* domain; // written into domain_no of every row the editor adds
     const char* selectSql;
     QList<Column> columns;
-    // The delivery-note list of this reference list, refreshed when the editor that
-    // the note form opened closes.
-    db::DataSet* TfrmCustomerOut::*noteList;
 };
 
 // An editor of one list of trefcode, edited in its grid: typing in a cell starts
@@ -50,8 +46,8 @@ public:
     virtual void QMasterAfterInsert();
     // Asks about a row still being edited: saved, dropped, or the window stays open.
     void FormCloseQuery(bool& canClose) override;
-    // Extends the base handler: refreshes the note form's list when the note form
-    // opened this editor, then frees the window.
+    // Extends the base handler: tells the note form to refresh its list when the note
+    // form opened this editor, then frees the window.
     void FormClose(CloseAction& action) override;
 
     db::DataSet* QMaster;

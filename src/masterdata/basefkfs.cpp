@@ -1,7 +1,5 @@
 #include "masterdata/basefkfs.h"
 
-#include "documents/CustomerOut.h"
-
 Tfrmfkfs* frmfkfs = nullptr;
 
 namespace {
@@ -12,7 +10,6 @@ const RefListConfig kConfig = {
     "付款方式",
     "Select * from trefcode where domain_no='付款方式' order by tag",
     {{"low_value", "付款方式", 117}, {"tag", "序号", 92}},
-    &TfrmCustomerOut::Qfkfs,
 };
 
 } // namespace

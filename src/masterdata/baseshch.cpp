@@ -1,7 +1,5 @@
 #include "masterdata/baseshch.h"
 
-#include "documents/CustomerOut.h"
-
 Tfrmshch* frmshch = nullptr;
 
 namespace {
@@ -12,7 +10,6 @@ const RefListConfig kConfig = {
     "送货车号",
     "Select * from trefcode where domain_no='送货车号' order by tag",
     {{"low_value", "送货车号", 117}, {"tag", "序号", 92}},
-    &TfrmCustomerOut::QSHCH,
 };
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "masterdata/basewlgs.h"
 
-#include "documents/CustomerOut.h"
-
 Tfrmwlgs* frmwlgs = nullptr;
 
 namespace {
@@ -16,7 +14,6 @@ const RefListConfig kConfig = {
      {"meaning", "联系电话", 100},
      {"tag", "序号", 43},
      {"high_value", "货运单查询网址", 293}},
-    &TfrmCustomerOut::Qwlgs,
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "reports/skmx.h"
 
-#include "app/main.h"
+#include "forms/MainFrame.h"
 
 #include <QComboBox>
 #include <QToolBar>
@@ -56,5 +56,5 @@ void Tskmxform::BuildReportQuery() {
 
 void Tskmxform::FormClose(CloseAction& action) {
     ReportWindow::FormClose(action);
-    if (frmmain) frmmain->CoolBar1->show();
+    if (TMainFrame* frame = mainFrame()) frame->showSecondToolBar();
 }

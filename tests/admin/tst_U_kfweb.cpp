@@ -1,12 +1,12 @@
 #include "common/ProgramFixture.h"
 
 #include "admin/U_kfweb.h"
-#include "app/Shell.h"
-#include "app/WebBrowser.h"
 #include "app/main.h"
 #include "data/Globals.h"
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"
+#include "ui/Shell.h"
+#include "ui/WebBrowser.h"
 
 #include <QAction>
 #include <QDir>

@@ -5,14 +5,14 @@
 #include "admin/CompanyRow.h"
 #include "admin/Enter_Form.h"
 #include "app/MenuTable.h"
-#include "app/Shell.h"
-#include "app/WebBrowser.h"
 #include "app/main.h"
 #include "data/Globals.h"
 #include "grid/DBGrid.h"
 #include "masterdata/BaseCustomer.h"
 #include "security/Password.h"
 #include "ui/Dialogs.h"
+#include "ui/Shell.h"
+#include "ui/WebBrowser.h"
 
 #include <QAction>
 #include <QComboBox>

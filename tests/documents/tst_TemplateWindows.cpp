@@ -1,5 +1,4 @@
 #include "PrintingTest.h"
-#include "app/Shell.h"
 #include "clock/Clock.h"
 #include "documents/CustomerOut.h"
 #include "documents/NotePrinting.h"
@@ -9,6 +8,7 @@
 #include "report/DesignerWindow.h"
 #include "report/PreviewWindow.h"
 #include "settings/Settings.h"
+#include "ui/Shell.h"
 
 #include <QApplication>
 #include <QLineEdit>

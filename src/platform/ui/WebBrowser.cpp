@@ -1,6 +1,6 @@
-#include "app/WebBrowser.h"
+#include "ui/WebBrowser.h"
 
-#include "app/Shell.h"
+#include "ui/Shell.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,0 +1,6 @@
+#include "data/ReferenceLists.h"
+
+TReferenceLists* TReferenceLists::notice() {
+    static TReferenceLists instance;
+    return &instance;
+}
