@@ -6,6 +6,7 @@
 # JOBS limits the parallel compile and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/check-layers.sh
 scripts/deps.sh
 jobs="${JOBS:-$(nproc)}"
 launcher=()
