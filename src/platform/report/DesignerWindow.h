@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/DesignCanvas.h"
 #include "report/Report.h"
 
 #include <QDialog>
@@ -15,19 +16,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class QSplitter;
+class QToolBar;
 class QTreeWidget;
 class QUndoStack;
 
 namespace report {
-
-class DesignCanvas;
-
-// What the designer has selected: a band, or an object in it (indexes).
-struct Selection {
-    int band = -1;
-    int object = -1;
-    bool operator==(const Selection&) const = default;
-};
 
 // The template designer: bands and objects are added, selected, moved, resized
 // and deleted with the mouse and the keyboard and edited in a property panel
@@ -64,7 +58,12 @@ protected:
 
 private:
     QAction* newAction(const char* name, const QString& caption, const QKeySequence& key = {});
+    QToolBar* buildToolbar();
+    QSplitter* buildWorkArea();
     void buildProperties(QWidget* panel);
+    void createPropertyControls(QWidget* panel);
+    void layoutProperties(QWidget* panel);
+    void wirePropertyControls();
     void loadProperties();
     void refresh();
     void addObject(ObjectKind kind);
@@ -107,45 +106,6 @@ private:
     QComboBox *cbChartType_, *cbSource_, *cbValueField_, *cbLabelField_, *cbRowField_, *cbColumnField_;
     QLineEdit *edChartValues_, *edChartLabels_;
     QCheckBox* chkTotals_;
-};
-
-// The page as the designer draws it: bands one under another, each under a strip
-// with its name, and their objects. Mouse: click selects, dragging an object
-// moves it (into another band too), dragging its corner handle or a band's lower
-// edge resizes. Keys: arrows move by 0.5 mm, Shift+arrows resize, Delete deletes.
-class DesignCanvas : public QWidget {
-    Q_OBJECT
-public:
-    DesignCanvas(Report& report, DesignerWindow& owner);
-
-    double zoom() const { return zoom_; } // screen pixels per mm
-    QRectF bandArea(int band) const;      // where a band's objects lie, in pixels
-    QRectF bandCaption(int band) const;
-    QRectF objectRect(int band, int object) const;
-    void relayout();
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    enum class Drag { None, Move, Resize, BandHeight };
-    int bandAt(double y) const;
-    QRectF handle(const QRectF& r) const;
-
-    Report& report_;
-    DesignerWindow& owner_;
-    double zoom_ = kPixelsPerMm * 1.25;
-    Drag drag_ = Drag::None;
-    QPointF pressPos_;
-    QRectF startRect_;
-    double startHeight_ = 0;
-    QByteArray before_;
-    Selection selBefore_;
 };
 
 } // namespace report
