@@ -3,7 +3,6 @@
 #include "clock/Clock.h"
 #include "db/Connection.h"
 #include "db/Transaction.h"
-#include "report/DefaultTemplates.h"
 #include "security/Password.h"
 
 #include <QFile>
@@ -197,7 +196,7 @@ void insertExtraRows(db::Connection& c, const QDateTime& now) {
     c.execute(kInsertDefaultTemplate, {{"code", QStringLiteral("001")},
                                        {"name", QStringLiteral("标准送货单")},
                                        {"notes", QStringLiteral("241 x 140 毫米连续纸")},
-                                       {"report", report::defaultNoteTemplate()},
+                                       {"report", defaultNoteTemplate()},
                                        {"date", db::dateTimeText(now)}});
 }
 
@@ -275,6 +274,13 @@ void missingRows(db::Connection& reference, db::Connection& c, const QString& ta
 }
 
 } // namespace
+
+QByteArray defaultNoteTemplate() {
+    initSchemaResource();
+    QFile f(QStringLiteral(":/mkdb/DefaultNoteTemplate.rmf"));
+    if (!f.open(QIODevice::ReadOnly)) throw db::Error(QStringLiteral("程序缺少默认送货单模板"));
+    return f.readAll().trimmed();
+}
 
 QStringList missingParts(db::Connection& c) {
     db::Connection reference;

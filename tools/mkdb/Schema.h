@@ -27,6 +27,12 @@ void insertDemoData(db::Connection& c, const QDate& today);
 // those are allowed. Throws db::Error when the file cannot be read.
 QStringList missingParts(db::Connection& c);
 
+// The delivery-note template that every new database gets as its default template
+// (its treportfile row: fType 0, fisdefault set). Made in the designer for notes on
+// continuous forms of 241 x 140 mm: company name in COMPANY, logo in Picture1,
+// header from rpt_master, lines from Rpt_Detail, totals in figures and in upper case.
+QByteArray defaultNoteTemplate();
+
 // The password given on the first line of standard input (a trailing CR dropped);
 // empty when there is none. Passwords never travel on the command line.
 QString readPasswordLine();

@@ -3,7 +3,7 @@
 #include "common/TestDb.h"
 #include "db/Connection.h"
 #include "db/DataSet.h"
-#include "report/DefaultTemplates.h"
+#include "mkdb/Schema.h"
 #include "report/Report.h"
 
 #include <QTemporaryDir>
@@ -32,7 +32,7 @@ struct NoteReportData {
     // The shipped delivery-note template over this note.
     std::unique_ptr<report::Report> noteReport() {
         auto r = std::make_unique<report::Report>();
-        r->loadFromBytes(report::defaultNoteTemplate());
+        r->loadFromBytes(schema::defaultNoteTemplate());
         r->setTitle(QStringLiteral("标准送货单"));
         bind(*r);
         return r;

@@ -3,9 +3,9 @@
 #include "common/TestDb.h"
 #include "db/Connection.h"
 #include "db/DataSet.h"
+#include "mkdb/Schema.h"
 #include "report/Barcode.h"
 #include "report/ChineseMoney.h"
-#include "report/DefaultTemplates.h"
 #include "report/Report.h"
 #include "ui/Dialogs.h"
 
@@ -95,7 +95,7 @@ private Q_SLOTS:
     // not fit under the last 11 lines and start a third page.
     void defaultNoteToPdf() {
         Report r;
-        QVERIFY(r.loadFromBytes(defaultNoteTemplate()));
+        QVERIFY(r.loadFromBytes(schema::defaultNoteTemplate()));
         QVERIFY(r.findObject(QStringLiteral("COMPANY")));
         QVERIFY(r.findObject(QStringLiteral("Picture1")));
         bind(r);
@@ -310,7 +310,7 @@ private Q_SLOTS:
     void damagedInput_data() {
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("reason");
-        QByteArray good = defaultNoteTemplate();
+        QByteArray good = schema::defaultNoteTemplate();
         QTest::newRow("not a template")
             << QByteArray("PK\x03\x04 binary junk") << QStringLiteral("不是打印模板");
         QTest::newRow("other json") << QByteArray("{\"a\": 1}") << QStringLiteral("不是打印模板");
@@ -352,7 +352,7 @@ private Q_SLOTS:
     // Mutated templates never crash the loader, and whatever loads also lays out
     // and draws.
     void fuzzLoader() {
-        const QByteArray good = defaultNoteTemplate();
+        const QByteArray good = schema::defaultNoteTemplate();
         QRandomGenerator rng(20240115);
         QImage img(120, 70, QImage::Format_RGB32);
         int loaded = 0;

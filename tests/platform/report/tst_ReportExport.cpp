@@ -1,7 +1,7 @@
 #include "NoteReportData.h"
 #include "common/Xlsx.h"
 #include "image/Jpeg.h"
-#include "report/DefaultTemplates.h"
+#include "mkdb/Schema.h"
 #include "report/Export.h"
 #include "report/Report.h"
 #include "ui/Dialogs.h"

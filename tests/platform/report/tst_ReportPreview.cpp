@@ -2,7 +2,7 @@
 #include "common/TestDb.h"
 #include "db/Connection.h"
 #include "db/DataSet.h"
-#include "report/DefaultTemplates.h"
+#include "mkdb/Schema.h"
 #include "report/PreviewWindow.h"
 #include "ui/Dialogs.h"
 
