@@ -75,12 +75,35 @@ const char* const kGridFields[] = {"fCode",        "fName",        "fFullName", 
                                    "fMobilePhone", "fPosition",    "fEmail",       "fTaxAccount",
                                    "fBank",        "fBankAccount", "fCreditMoney", "fBeginDate"};
 
+// Controls bound to a field carry the field's name: DBEdit_fCode and the like.
+QLineEdit* boundEdit(QWidget* page, db::DataSource* ds, const char* field) {
+    auto* e = new QLineEdit(page);
+    e->setObjectName(QStringLiteral("DBEdit_") + QString::fromLatin1(field));
+    db::bind(e, ds, QString::fromLatin1(field));
+    return e;
+}
+
+QCheckBox* statusBox(QWidget* page, db::DataSource* ds, const char* name) {
+    auto* c = new QCheckBox(QStringLiteral("是否启用"), page);
+    c->setObjectName(QString::fromLatin1(name));
+    db::bind(c, ds, QStringLiteral("fStatus"));
+    return c;
+}
+
 } // namespace
 
 TfrmBaseCustomer::TfrmBaseCustomer(QWidget* parent) : TfrmBaseInfoBase(parent) {
     setObjectName(QStringLiteral("frmBaseCustomer"));
     setWindowTitle(QStringLiteral("客户基础资料"));
+    setupQueries();
+    buildAreaTree();
+    buildPages();
+    layOutPanes();
+    wireAreaLookup();
+    FormCreate();
+}
 
+void TfrmBaseCustomer::setupQueries() {
     QBaseInfo->setSql(QString::fromUtf8(kCustomers));
     for (const FieldSetting& s : kFields) {
         db::Field* f = QBaseInfo->fieldByName(QString::fromLatin1(s.name));
@@ -97,7 +120,9 @@ TfrmBaseCustomer::TfrmBaseCustomer(QWidget* parent) : TfrmBaseInfoBase(parent) {
     wwLookupDlg->setColumns({{QStringLiteral("fCode"), 15, QStringLiteral("客户代码")},
                              {QStringLiteral("fName"), 25, QStringLiteral("客户名称")}});
     acFilter->setVisible(true);
+}
 
+void TfrmBaseCustomer::buildAreaTree() {
     QTypeTree = clientQuery(this, QStringLiteral("QTypeTree"), QString::fromUtf8(kAreaTree));
     QArea = areaList(this, true);
 
@@ -108,41 +133,35 @@ TfrmBaseCustomer::TfrmBaseCustomer(QWidget* parent) : TfrmBaseInfoBase(parent) {
                                {QStringLiteral("fName"), QStringLiteral("名称")}});
     connect(dxDBTreeList1, &DBTreeList::changeNode, this,
             [this] { runGuarded(this, [this] { dxDBTreeList1ChangeNode(); }); });
+}
 
-    // Controls bound to a field carry the field's name: DBEdit_fCode and the like.
-    auto edit = [this](QWidget* page, const char* field) {
-        auto* e = new QLineEdit(page);
-        e->setObjectName(QStringLiteral("DBEdit_") + QString::fromLatin1(field));
-        db::bind(e, dsBaseInfo, QString::fromLatin1(field));
-        return e;
-    };
-    auto status = [this](QWidget* page, const char* name) {
-        auto* c = new QCheckBox(QStringLiteral("是否启用"), page);
-        c->setObjectName(QString::fromLatin1(name));
-        db::bind(c, dsBaseInfo, QStringLiteral("fStatus"));
-        return c;
-    };
-
+void TfrmBaseCustomer::buildPages() {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    buildBasicPage();
+    buildMorePage();
+    buildFinancePage();
+    buildNotesPage();
+}
 
+void TfrmBaseCustomer::buildBasicPage() {
     auto* page1 = new QWidget(PageControl1);
     auto* upper = new QFormLayout;
-    QLineEdit* code = edit(page1, "fCode");
+    QLineEdit* code = boundEdit(page1, dsBaseInfo, "fCode");
     setUpperCase(code);
     upper->addRow(QStringLiteral("客户代码："), code);
-    upper->addRow(QStringLiteral("客户名称："), edit(page1, "fName"));
-    upper->addRow(QStringLiteral("客户简称："), edit(page1, "fFullName"));
+    upper->addRow(QStringLiteral("客户名称："), boundEdit(page1, dsBaseInfo, "fName"));
+    upper->addRow(QStringLiteral("客户简称："), boundEdit(page1, dsBaseInfo, "fFullName"));
     dxDBLookupTreeView1 = new LookupTreeView(page1);
     dxDBLookupTreeView1->setObjectName(QStringLiteral("dxDBLookupTreeView1"));
     dxDBLookupTreeView1->canDropDown = [this] { return dxDBLookupTreeView1DropDown(); };
     upper->addRow(QStringLiteral("所属地区："), dxDBLookupTreeView1);
-    upper->addRow(QStringLiteral("地    址："), edit(page1, "fAddress"));
-    upper->addRow(QStringLiteral("邮    编："), edit(page1, "fPostCode"));
-    upper->addRow(QStringLiteral("电    话："), edit(page1, "fTel"));
-    upper->addRow(QStringLiteral("传    真："), edit(page1, "fFax"));
-    upper->addRow(QStringLiteral("联 系 人："), edit(page1, "fRelation"));
-    upper->addRow(QStringLiteral("状　　态："), status(page1, "DBCheckBox1"));
+    upper->addRow(QStringLiteral("地    址："), boundEdit(page1, dsBaseInfo, "fAddress"));
+    upper->addRow(QStringLiteral("邮    编："), boundEdit(page1, dsBaseInfo, "fPostCode"));
+    upper->addRow(QStringLiteral("电    话："), boundEdit(page1, dsBaseInfo, "fTel"));
+    upper->addRow(QStringLiteral("传    真："), boundEdit(page1, dsBaseInfo, "fFax"));
+    upper->addRow(QStringLiteral("联 系 人："), boundEdit(page1, dsBaseInfo, "fRelation"));
+    upper->addRow(QStringLiteral("状　　态："), statusBox(page1, dsBaseInfo, "DBCheckBox1"));
     DBGrid1 = new grid::DBGrid(page1);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSet(QBaseInfo);
@@ -158,15 +177,17 @@ TfrmBaseCustomer::TfrmBaseCustomer(QWidget* parent) : TfrmBaseInfoBase(parent) {
     page1Layout->addLayout(upper);
     page1Layout->addWidget(DBGrid1, 1);
     PageControl1->addTab(page1, QStringLiteral("基础资料1"));
+}
 
+void TfrmBaseCustomer::buildMorePage() {
     auto* page2 = new QWidget(PageControl1);
     auto* form2 = new QFormLayout(page2);
-    form2->addRow(QStringLiteral("手　　机："), edit(page2, "fMobilePhone"));
-    form2->addRow(QStringLiteral("职　　务："), edit(page2, "fPosition"));
-    form2->addRow(QStringLiteral("Email："), edit(page2, "fEmail"));
-    form2->addRow(QStringLiteral("税　　号："), edit(page2, "fTaxAccount"));
-    form2->addRow(QStringLiteral("开户银行："), edit(page2, "fBank"));
-    form2->addRow(QStringLiteral("银行帐号："), edit(page2, "fBankAccount"));
+    form2->addRow(QStringLiteral("手　　机："), boundEdit(page2, dsBaseInfo, "fMobilePhone"));
+    form2->addRow(QStringLiteral("职　　务："), boundEdit(page2, dsBaseInfo, "fPosition"));
+    form2->addRow(QStringLiteral("Email："), boundEdit(page2, dsBaseInfo, "fEmail"));
+    form2->addRow(QStringLiteral("税　　号："), boundEdit(page2, dsBaseInfo, "fTaxAccount"));
+    form2->addRow(QStringLiteral("开户银行："), boundEdit(page2, dsBaseInfo, "fBank"));
+    form2->addRow(QStringLiteral("银行帐号："), boundEdit(page2, dsBaseInfo, "fBankAccount"));
     auto* beginDate = new QDateEdit(page2);
     beginDate->setObjectName(QStringLiteral("DBDate_fBeginDate"));
     beginDate->setCalendarPopup(true);
@@ -176,26 +197,30 @@ TfrmBaseCustomer::TfrmBaseCustomer(QWidget* parent) : TfrmBaseInfoBase(parent) {
     beginDate->setSpecialValueText(QStringLiteral(" "));
     db::bind(beginDate, dsBaseInfo, QStringLiteral("fBeginDate"));
     form2->addRow(QStringLiteral("启用日期："), beginDate);
-    form2->addRow(QStringLiteral("状　　态："), status(page2, "DBCheckBox2"));
-    form2->addRow(QStringLiteral(" 主　　页："), edit(page2, "fHomePage"));
-    form2->addRow(QStringLiteral("英文名称："), edit(page2, "fEnglishName"));
+    form2->addRow(QStringLiteral("状　　态："), statusBox(page2, dsBaseInfo, "DBCheckBox2"));
+    form2->addRow(QStringLiteral(" 主　　页："), boundEdit(page2, dsBaseInfo, "fHomePage"));
+    form2->addRow(QStringLiteral("英文名称："), boundEdit(page2, dsBaseInfo, "fEnglishName"));
     PageControl1->addTab(page2, QStringLiteral("基础资料2"));
+}
 
+void TfrmBaseCustomer::buildFinancePage() {
     auto* page3 = new QWidget(PageControl1);
     auto* form3 = new QFormLayout;
-    form3->addRow(QStringLiteral("允许最大应付："), edit(page3, "fMaxPaySum"));
-    form3->addRow(QStringLiteral("允许最大余额："), edit(page3, "fMaxRemain"));
-    form3->addRow(QStringLiteral("定金比例："), edit(page3, "fRate"));
+    form3->addRow(QStringLiteral("允许最大应付："), boundEdit(page3, dsBaseInfo, "fMaxPaySum"));
+    form3->addRow(QStringLiteral("允许最大余额："), boundEdit(page3, dsBaseInfo, "fMaxRemain"));
+    form3->addRow(QStringLiteral("定金比例："), boundEdit(page3, dsBaseInfo, "fRate"));
     auto* opening = new QGroupBox(QStringLiteral("帐套启用前有效"), page3);
     auto* openingForm = new QFormLayout(opening);
-    openingForm->addRow(QStringLiteral("期初应收："), edit(opening, "fOriginSum"));
-    openingForm->addRow(QStringLiteral("期初余额："), edit(opening, "fRemain"));
+    openingForm->addRow(QStringLiteral("期初应收："), boundEdit(opening, dsBaseInfo, "fOriginSum"));
+    openingForm->addRow(QStringLiteral("期初余额："), boundEdit(opening, dsBaseInfo, "fRemain"));
     auto* page3Layout = new QVBoxLayout(page3);
     page3Layout->addLayout(form3);
     page3Layout->addWidget(opening);
     page3Layout->addStretch();
     PageControl1->addTab(page3, QStringLiteral("财务资料"));
+}
 
+void TfrmBaseCustomer::buildNotesPage() {
     auto* page4 = new QWidget(PageControl1);
     auto* form4 = new QFormLayout(page4);
     auto* notes = new QPlainTextEdit(page4);
@@ -203,7 +228,9 @@ TfrmBaseCustomer::TfrmBaseCustomer(QWidget* parent) : TfrmBaseInfoBase(parent) {
     db::bind(notes, dsBaseInfo, QStringLiteral("fNotes"));
     form4->addRow(QStringLiteral("备注："), notes);
     PageControl1->addTab(page4, QStringLiteral("备注"));
+}
 
+void TfrmBaseCustomer::layOutPanes() {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(dxDBTreeList1);
     splitter->addWidget(PageControl1);
@@ -211,7 +238,9 @@ TfrmBaseCustomer::TfrmBaseCustomer(QWidget* parent) : TfrmBaseInfoBase(parent) {
     clientLayout->addWidget(splitter, 1);
     resize(900, 600);
     setWindowState(Qt::WindowMaximized);
+}
 
+void TfrmBaseCustomer::wireAreaLookup() {
     // The drop-down shows the customer's area and writes the chosen one.
     connect(dsBaseInfo, &db::DataSource::dataChanged, this, [this](db::Field* f) {
         if (!f || f->fieldName().compare(QLatin1String("fAreaID"), Qt::CaseInsensitive) == 0)
@@ -226,8 +255,6 @@ TfrmBaseCustomer::TfrmBaseCustomer(QWidget* parent) : TfrmBaseInfoBase(parent) {
         });
         dxDBLookupTreeView1->setKeyValue(QBaseInfo->fieldByName(QStringLiteral("fAreaID"))->value());
     });
-
-    FormCreate();
 }
 
 void TfrmBaseCustomer::FormCreate() {

@@ -39,6 +39,17 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void setupQueries();
+    void buildAreaTree();
+    void buildPages();
+    void buildBasicPage();
+    void buildMorePage();
+    void buildFinancePage();
+    void buildNotesPage();
+    void layOutPanes();
+    void wireAreaLookup();
 };
 
 extern TfrmBaseCustomer* frmBaseCustomer;

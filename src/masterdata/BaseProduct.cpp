@@ -86,13 +86,28 @@ const QString kRefusedKeys = QStringLiteral(" <>`|");
 TfrmBaseProduct::TfrmBaseProduct(QWidget* parent) : TfrmBaseInfoBase(parent) {
     setObjectName(QStringLiteral("frmBaseProduct"));
     setWindowTitle(QStringLiteral("产品基础资料"));
+    setupBaseInfo();
+    addCopyAction();
+    createLists();
+    createBomQuery();
+    buildTypeTree();
+    buildPages();
+    buildProductGrid();
+    layOutPanes();
+    wireHandlers();
+    FormCreate();
+}
 
+void TfrmBaseProduct::setupBaseInfo() {
     QBaseInfo->setSql(QString::fromUtf8(kProducts));
     QBaseInfo->beforeCancel = [this](db::DataSet&) { QBaseInfoBeforeCancel(); };
     wwLookupDlg->setColumns({{QStringLiteral("fCode"), 15, QStringLiteral("存货代码")},
                              {QStringLiteral("fName"), 25, QStringLiteral("存货名称")}});
     acFilter->setVisible(true);
+}
 
+// "复制" drops down from the new button.
+void TfrmBaseProduct::addCopyAction() {
     acCopy = makeAction(this, "acCopy", QStringLiteral("复制"), QKeySequence(Qt::CTRL | Qt::Key_L),
                         QStyle::SP_FileDialogNewFolder);
     onTriggered(acCopy, [this] { acCopyExecute(); });
@@ -100,7 +115,9 @@ TfrmBaseProduct::TfrmBaseProduct(QWidget* parent) : TfrmBaseInfoBase(parent) {
     newMenu->addAction(acCopy);
     tbtNew->setMenu(newMenu);
     tbtNew->setPopupMode(QToolButton::MenuButtonPopup);
+}
 
+void TfrmBaseProduct::createLists() {
     QTypeTree = clientQuery(this, QStringLiteral("QTypeTree"), QString::fromUtf8(kTypeTree));
     QProductType = productTypeList(this);
     QUnits = clientQuery(this, QStringLiteral("QUnits"), QString::fromUtf8(kUnits));
@@ -114,7 +131,10 @@ TfrmBaseProduct::TfrmBaseProduct(QWidget* parent) : TfrmBaseInfoBase(parent) {
     dsProductImage = new db::DataSource(QProductImage, this);
     dsProductImage->setObjectName(QStringLiteral("dsProductImage"));
     dsProductImage->onDataChange = [this](db::DataSource&, db::Field*) { dsProductImageDataChange(); };
+}
 
+// The parts of an assembled product, written with the product.
+void TfrmBaseProduct::createBomQuery() {
     QBOM = clientQuery(this, QStringLiteral("QBOM"), QString::fromUtf8(kBom), false);
     QBOM->setCachedUpdates(true);
     QBOM->setMasterSource(QBaseInfo);
@@ -146,7 +166,9 @@ TfrmBaseProduct::TfrmBaseProduct(QWidget* parent) : TfrmBaseInfoBase(parent) {
         QBOM->fieldByName(QStringLiteral("fPartID"))
             ->setValue(QPartList->valueAt(row, QStringLiteral("fID")));
     };
+}
 
+void TfrmBaseProduct::buildTypeTree() {
     dxDBTreeList1 = new DBTreeList(this);
     dxDBTreeList1->setObjectName(QStringLiteral("dxDBTreeList1"));
     dxDBTreeList1->setDataSet(QTypeTree, QStringLiteral("fID"), QStringLiteral("fParentID"),
@@ -154,9 +176,9 @@ TfrmBaseProduct::TfrmBaseProduct(QWidget* parent) : TfrmBaseInfoBase(parent) {
                                {QStringLiteral("fName"), QStringLiteral("类别名称")}});
     connect(dxDBTreeList1, &DBTreeList::changeNode, this,
             [this] { runGuarded(this, [this] { dxDBTreeList1ChangeNode(); }); });
+}
 
-    buildPages();
-
+void TfrmBaseProduct::buildProductGrid() {
     DBGrid1 = new grid::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSet(QBaseInfo);
@@ -170,7 +192,9 @@ TfrmBaseProduct::TfrmBaseProduct(QWidget* parent) : TfrmBaseInfoBase(parent) {
                          gridColumn(QStringLiteral("fxs"), QStringLiteral("系数"))});
     DBGrid1->setReadOnly(true);
     DBGrid1->setRowSelect(true);
+}
 
+void TfrmBaseProduct::layOutPanes() {
     auto* right = new QSplitter(Qt::Vertical, this);
     right->addWidget(PageControl1);
     right->addWidget(DBGrid1);
@@ -182,7 +206,9 @@ TfrmBaseProduct::TfrmBaseProduct(QWidget* parent) : TfrmBaseInfoBase(parent) {
     clientLayout->addWidget(splitter, 1);
     resize(1000, 680);
     setWindowState(Qt::WindowMaximized);
+}
 
+void TfrmBaseProduct::wireHandlers() {
     connect(dsBaseInfo, &db::DataSource::dataChanged, this, [this](db::Field* f) {
         if (!f || f->fieldName().compare(QLatin1String("fTypeCode"), Qt::CaseInsensitive) == 0)
             showTypeOfProduct();
@@ -192,8 +218,6 @@ TfrmBaseProduct::TfrmBaseProduct(QWidget* parent) : TfrmBaseInfoBase(parent) {
     // Connected after the box's field link, so the name is in the field when this runs.
     connect(DBEdit2, &QLineEdit::editingFinished, this,
             [this] { runGuarded(this, [this] { DBEdit2Exit(); }); });
-
-    FormCreate();
 }
 
 TfrmBaseProduct::~TfrmBaseProduct() {

@@ -104,7 +104,15 @@ public:
 
 private:
     QVariant productId() const;
+    void setupBaseInfo();
+    void addCopyAction();
+    void createLists();
+    void createBomQuery();
+    void buildTypeTree();
     void buildPages();
+    void buildProductGrid();
+    void layOutPanes();
+    void wireHandlers();
     void buildBomPage(QWidget* page);
     void buildImagePage(QWidget* page);
     void showTypeOfProduct();
