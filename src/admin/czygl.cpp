@@ -73,14 +73,25 @@ Tfrmczygl::Tfrmczygl(QWidget* parent) : TfrmLookupBase(parent), transaction_(dmC
     resize(900, 600);
     for (QPushButton* b : {bitbtnClear, bitbtnOk, bitbtnClose})
         b->hide();
+    createOperatorQuery();
+    QWidget* toolBar = buildToolBar();
+    QVBoxLayout* operatorPane = buildOperatorPane();
+    createRightsTree();
+    layOutPanes(toolBar, operatorPane);
+    wireOperatorRows();
+    wireButtons();
+}
 
+void Tfrmczygl::createOperatorQuery() {
     Qczy = new db::DataSet(dmClient->adocnClient, this);
     Qczy->setObjectName(QStringLiteral("Qczy"));
     Qczy->setSql(QString::fromUtf8(kOperatorsSql));
     Qczy->setUpdateTable(QStringLiteral("tuser"));
     dsczy = new db::DataSource(Qczy, this);
     dsczy->setObjectName(QStringLiteral("dsczy"));
+}
 
+QWidget* Tfrmczygl::buildToolBar() {
     auto* toolBar = new QWidget(Panel1);
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
     tbtSaveRights = toolButton("tbtSaveRights", QStringLiteral("保存权限"), toolBar);
@@ -92,7 +103,11 @@ Tfrmczygl::Tfrmczygl(QWidget* parent) : TfrmLookupBase(parent), transaction_(dmC
     for (QToolButton* b : {tbtSaveRights, tbtSetDefault, tbtClearDefault, tbtClose})
         tools->addWidget(b);
     tools->addStretch(1);
+    return toolBar;
+}
 
+// The operators' grid with the boxes and buttons of the chosen one under it.
+QVBoxLayout* Tfrmczygl::buildOperatorPane() {
     dbgczy = new grid::DBGrid(Panel1);
     dbgczy->setObjectName(QStringLiteral("dbgczy"));
     auto column = [](const char* field, const char* caption, bool check) {
@@ -139,19 +154,26 @@ Tfrmczygl::Tfrmczygl(QWidget* parent) : TfrmLookupBase(parent), transaction_(dmC
     left->addWidget(dbgczy, 1);
     left->addLayout(fields);
     left->addLayout(buttons);
+    return left;
+}
 
+void Tfrmczygl::createRightsTree() {
     tvRights = new QTreeWidget(Panel1);
     tvRights->setObjectName(QStringLiteral("tvRights"));
     tvRights->setHeaderHidden(true);
     tvRights->setAccessibleName(QStringLiteral("功能列表"));
+}
 
+void Tfrmczygl::layOutPanes(QWidget* toolBar, QVBoxLayout* operatorPane) {
     auto* panes = new QHBoxLayout;
-    panes->addLayout(left, 1);
+    panes->addLayout(operatorPane, 1);
     panes->addWidget(tvRights, 1);
     auto* layout = new QVBoxLayout(Panel1);
     layout->addWidget(toolBar);
     layout->addLayout(panes, 1);
+}
 
+void Tfrmczygl::wireOperatorRows() {
     Qczy->beforePost = [this](db::DataSet&) { QczyBeforePost(); };
     Qczy->afterScroll = [this](db::DataSet&) { operatorMoved(); };
     Qczy->afterPost = [this](db::DataSet&) {
@@ -193,6 +215,9 @@ Tfrmczygl::Tfrmczygl(QWidget* parent) : TfrmLookupBase(parent), transaction_(dmC
         loadedFor_.clear();
         LoadRights();
     });
+}
+
+void Tfrmczygl::wireButtons() {
     auto guarded = [this](void (Tfrmczygl::*handler)()) {
         return [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); };
     };

@@ -9,6 +9,7 @@ class QPushButton;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 namespace db {
 class DataSet;
 class DataSource;
@@ -57,6 +58,13 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void createOperatorQuery();
+    QWidget* buildToolBar();
+    QVBoxLayout* buildOperatorPane();
+    void createRightsTree();
+    void layOutPanes(QWidget* toolBar, QVBoxLayout* operatorPane);
+    void wireOperatorRows();
+    void wireButtons();
     void buildTree();
     void QczyBeforePost();
     // Asks whether ticks not yet saved are saved before the list leaves their operator.
