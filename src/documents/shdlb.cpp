@@ -78,8 +78,15 @@ Tfrm_shdlb::Tfrm_shdlb(QWidget* parent) : Tbaseform(parent), grpt(std::make_uniq
                                  QStringLiteral("打印列表"), ToolButton9);
     ToolButton10 = AddToolButton(QStringLiteral("ToolButton10"), QStringLiteral(" 打印设置"),
                                  QStringLiteral("设计打印模板"), ToolButton9);
+    createQueries();
+    buildFilters();
+    buildTree();
+    buildGrids();
+    layOutBody();
+    wireActions();
+}
 
-    // --- Data ---------------------------------------------------------------------------
+void Tfrm_shdlb::createQueries() {
     auto query = [this](db::Connection* c, const char* name, const char* sql) {
         auto* ds = new db::DataSet(c, this);
         ds->setObjectName(QString::fromLatin1(name));
@@ -95,8 +102,9 @@ Tfrm_shdlb::Tfrm_shdlb(QWidget* parent) : Tbaseform(parent), grpt(std::make_uniq
     qshch = query(dmClient->adocnClient, "qshch", kVehicles);
     Qwlgs = query(dmClient->adocnClient, "Qwlgs", kLogistics);
     Qfkfs = query(dmClient->adocnClient, "Qfkfs", kPaymentMethods);
+}
 
-    // --- Filters --------------------------------------------------------------------------
+void Tfrm_shdlb::buildFilters() {
     auto* filters = new QFrame(Panel1);
     filters->setObjectName(QStringLiteral("Panel2"));
     auto* rows = new QGridLayout(filters);
@@ -148,8 +156,10 @@ Tfrm_shdlb::Tfrm_shdlb(QWidget* parent) : Tbaseform(parent), grpt(std::make_uniq
     place(1, 3, QStringLiteral("付款方式："), DBLK_FKFS);
     rows->setColumnStretch(8, 1);
     static_cast<QVBoxLayout*>(Panel1->layout())->insertWidget(0, filters);
+}
 
-    // --- Tree, notes and lines --------------------------------------------------------------
+// The notes by state, way of delivery and printing.
+void Tfrm_shdlb::buildTree() {
     TreeView1 = new QTreeWidget(Panel3);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
@@ -161,7 +171,9 @@ Tfrm_shdlb::Tfrm_shdlb(QWidget* parent) : Tbaseform(parent), grpt(std::make_uniq
         else
             parentItem->addChild(new QTreeWidgetItem(text));
     }
+}
 
+void Tfrm_shdlb::buildGrids() {
     using notekit::column;
     const QString money = QStringLiteral("0.00");
     auto sum = [&money](db::GridColumn c, bool isMoney) {
@@ -215,7 +227,10 @@ Tfrm_shdlb::Tfrm_shdlb(QWidget* parent) : Tbaseform(parent), grpt(std::make_uniq
          column("fMaker", "制单人"),      column("fCancelFlag", "作废"),
          column("fSubmitUser", "签回人"), column("fSubmitDate", "签回日期"),
          column("fSubmitFlag", "签回"),   column("fcode", "产品编码")});
+}
 
+// The tree on the left, the notes over their lines on the right.
+void Tfrm_shdlb::layOutBody() {
     auto* grids = new QSplitter(Qt::Vertical, Panel3);
     grids->setObjectName(QStringLiteral("Splitter2"));
     grids->addWidget(DBGridEh1);
@@ -229,7 +244,9 @@ Tfrm_shdlb::Tfrm_shdlb(QWidget* parent) : Tbaseform(parent), grpt(std::make_uniq
     body->setStretchFactor(1, 1);
     body->setSizes({160, 800});
     Panel3->layout()->addWidget(body);
+}
 
+void Tfrm_shdlb::wireActions() {
     connect(ToolButton6, &QToolButton::clicked, this,
             [this] { runGuarded(this, [this] { ToolButton6Click(); }); });
     connect(ToolButton11, &QToolButton::clicked, this,

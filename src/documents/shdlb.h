@@ -72,6 +72,14 @@ protected:
     void BindTemplate();
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createQueries();
+    void buildFilters();
+    void buildTree();
+    void buildGrids();
+    void layOutBody();
+    void wireActions();
 };
 
 extern Tfrm_shdlb* frm_shdlb;
