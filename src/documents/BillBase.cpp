@@ -34,7 +34,22 @@ const char* const kDeleteLines = "delete from tselloutsub where trim(fid) = trim
 TfrmBillBase::TfrmBillBase(QWidget* parent) : TfrmBase(parent), transaction_(dmClient->adocnClient) {
     setObjectName(QStringLiteral("frmBillBase"));
     setWindowTitle(QStringLiteral("所有单据管理的基类"));
+    createDataSets();
+    wireDataSetEvents();
+    buildToolBar();
+    buildTopPanel();
+    buildLinesPanel();
+    buildBottomPanel();
 
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar);
+    layout->addWidget(Splitter1, 1);
+    layout->addWidget(pnlBottom);
+}
+
+void TfrmBillBase::createDataSets() {
     db::Connection* conn = dmClient->adocnClient;
     QMaster = new db::DataSet(conn, this);
     QMaster->setObjectName(QStringLiteral("QMaster"));
@@ -51,7 +66,9 @@ TfrmBillBase::TfrmBillBase(QWidget* parent) : TfrmBase(parent), transaction_(dmC
     QProducts->setReadOnly(true);
     dsProducts = new db::DataSource(QProducts, this);
     dsProducts->setObjectName(QStringLiteral("dsProducts"));
+}
 
+void TfrmBillBase::wireDataSetEvents() {
     QMaster->afterInsert = [this](db::DataSet&) {
         if (!restoring_) QMasterAfterInsert();
     };
@@ -80,52 +97,14 @@ TfrmBillBase::TfrmBillBase(QWidget* parent) : TfrmBase(parent), transaction_(dmC
     QDetail->beforePost = [this](db::DataSet&) { QDetailBeforePost(); };
     dsMaster->onStateChange = [this](db::DataSource&) { dsMasterStateChange(); };
     dsMaster->onDataChange = [this](db::DataSource&, db::Field* f) { dsMasterDataChange(f); };
+}
 
-    // --- Tool bar ------------------------------------------------------------------
+void TfrmBillBase::buildToolBar() {
     ToolBar = new QToolBar(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBar->setMovable(false);
-
-    // Actions with an optional hint before their short-cut, in the order of the tool bar.
-    auto action = [this](const char* name, const QString& caption, const QString& hint,
-                         const QKeySequence& key, QStyle::StandardPixmap icon) {
-        return makeAction(this, name, caption, key, icon, hint);
-    };
-    using K = QKeySequence;
-    acNew = action("acNew", QStringLiteral("新建"), QStringLiteral("新建单据"), K(Qt::CTRL | Qt::Key_Insert),
-                   QStyle::SP_FileIcon);
-    acModify = action("acModify", QStringLiteral("编辑"), {}, K(Qt::CTRL | Qt::Key_E),
-                      QStyle::SP_FileDialogDetailedView);
-    acDelete = action("acDelete", QStringLiteral("删除"), QStringLiteral("删除单据"),
-                      K(Qt::CTRL | Qt::Key_Delete), QStyle::SP_TrashIcon);
-    acFirst = action("acFirst", QStringLiteral("首张"), {}, K(Qt::Key_F2), QStyle::SP_MediaSkipBackward);
-    acPrior = action("acPrior", QStringLiteral("上张"), {}, K(Qt::Key_F3), QStyle::SP_MediaSeekBackward);
-    acNext = action("acNext", QStringLiteral("下张"), {}, K(Qt::Key_F4), QStyle::SP_MediaSeekForward);
-    acLast = action("acLast", QStringLiteral("末张"), {}, K(Qt::Key_F5), QStyle::SP_MediaSkipForward);
-    acConfirm = action("acConfirm", QStringLiteral("审核"), {}, K(), QStyle::SP_DialogApplyButton);
-    acCounteract = action("acCounteract", QStringLiteral("冲销"), {}, K(), QStyle::SP_DialogDiscardButton);
-    acCounteract->setIconText(QStringLiteral("作废"));
-    acplcl = action("acplcl", QStringLiteral("批量处理"), {}, K(), QStyle::SP_FileDialogListView);
-    acqd = action("acqd", QStringLiteral("签回"), {}, K(), QStyle::SP_DialogYesButton);
-    acAddLine = action("acAddLine", QStringLiteral("增加"), QStringLiteral("增加明细"),
-                       K(Qt::CTRL | Qt::Key_I), QStyle::SP_FileDialogNewFolder);
-    acDelLine = action("acDelLine", QStringLiteral("删除"), QStringLiteral("删除明细"),
-                       K(Qt::CTRL | Qt::Key_D), QStyle::SP_DialogNoButton);
-    acSave =
-        action("acSave", QStringLiteral("保存"), {}, K(Qt::CTRL | Qt::Key_S), QStyle::SP_DialogSaveButton);
-    acCancel = action("acCancel", QStringLiteral("取消"), {}, K(Qt::CTRL | Qt::Key_Backspace),
-                      QStyle::SP_DialogCancelButton);
-    acPrint = action("acPrint", QStringLiteral("打印"), {}, K(Qt::CTRL | Qt::Key_P), QStyle::SP_ComputerIcon);
-    acFinish = action("acFinish", QStringLiteral("预览"), {}, K(), QStyle::SP_FileDialogContentsView);
-    acFind = action("acFind", QStringLiteral("查找"), {}, K(Qt::CTRL | Qt::Key_F),
-                    QStyle::SP_FileDialogContentsView);
-    acExit =
-        action("acExit", QStringLiteral("关闭"), {}, K(Qt::CTRL | Qt::Key_Q), QStyle::SP_DialogCloseButton);
-    acBegin = action("acBegin", QString(), {}, K(), QStyle::SP_CustomBase);
-    acImport = action("acImport", QString(), {}, K(), QStyle::SP_CustomBase);
-    acBegin->setVisible(false);
-    acImport->setVisible(false);
+    createActions();
 
     tbtNew = addToolButton(ToolBar, acNew, "tbtNew");
     tbtModify = addToolButton(ToolBar, acModify, "tbtModify");
@@ -170,8 +149,52 @@ TfrmBillBase::TfrmBillBase(QWidget* parent) : TfrmBase(parent), transaction_(dmC
     onTriggered(acFinish, [this] { acFinishExecute(); });
     onTriggered(acFind, [this] { acFindExecute(); });
     onTriggered(acExit, [this] { acExitExecute(); });
+}
 
-    // --- Top panel: caption, number, state labels, then the document's fields ----------
+// Actions with an optional hint before their short-cut, in the order of the tool bar.
+void TfrmBillBase::createActions() {
+    auto action = [this](const char* name, const QString& caption, const QString& hint,
+                         const QKeySequence& key, QStyle::StandardPixmap icon) {
+        return makeAction(this, name, caption, key, icon, hint);
+    };
+    using K = QKeySequence;
+    acNew = action("acNew", QStringLiteral("新建"), QStringLiteral("新建单据"), K(Qt::CTRL | Qt::Key_Insert),
+                   QStyle::SP_FileIcon);
+    acModify = action("acModify", QStringLiteral("编辑"), {}, K(Qt::CTRL | Qt::Key_E),
+                      QStyle::SP_FileDialogDetailedView);
+    acDelete = action("acDelete", QStringLiteral("删除"), QStringLiteral("删除单据"),
+                      K(Qt::CTRL | Qt::Key_Delete), QStyle::SP_TrashIcon);
+    acFirst = action("acFirst", QStringLiteral("首张"), {}, K(Qt::Key_F2), QStyle::SP_MediaSkipBackward);
+    acPrior = action("acPrior", QStringLiteral("上张"), {}, K(Qt::Key_F3), QStyle::SP_MediaSeekBackward);
+    acNext = action("acNext", QStringLiteral("下张"), {}, K(Qt::Key_F4), QStyle::SP_MediaSeekForward);
+    acLast = action("acLast", QStringLiteral("末张"), {}, K(Qt::Key_F5), QStyle::SP_MediaSkipForward);
+    acConfirm = action("acConfirm", QStringLiteral("审核"), {}, K(), QStyle::SP_DialogApplyButton);
+    acCounteract = action("acCounteract", QStringLiteral("冲销"), {}, K(), QStyle::SP_DialogDiscardButton);
+    acCounteract->setIconText(QStringLiteral("作废"));
+    acplcl = action("acplcl", QStringLiteral("批量处理"), {}, K(), QStyle::SP_FileDialogListView);
+    acqd = action("acqd", QStringLiteral("签回"), {}, K(), QStyle::SP_DialogYesButton);
+    acAddLine = action("acAddLine", QStringLiteral("增加"), QStringLiteral("增加明细"),
+                       K(Qt::CTRL | Qt::Key_I), QStyle::SP_FileDialogNewFolder);
+    acDelLine = action("acDelLine", QStringLiteral("删除"), QStringLiteral("删除明细"),
+                       K(Qt::CTRL | Qt::Key_D), QStyle::SP_DialogNoButton);
+    acSave =
+        action("acSave", QStringLiteral("保存"), {}, K(Qt::CTRL | Qt::Key_S), QStyle::SP_DialogSaveButton);
+    acCancel = action("acCancel", QStringLiteral("取消"), {}, K(Qt::CTRL | Qt::Key_Backspace),
+                      QStyle::SP_DialogCancelButton);
+    acPrint = action("acPrint", QStringLiteral("打印"), {}, K(Qt::CTRL | Qt::Key_P), QStyle::SP_ComputerIcon);
+    acFinish = action("acFinish", QStringLiteral("预览"), {}, K(), QStyle::SP_FileDialogContentsView);
+    acFind = action("acFind", QStringLiteral("查找"), {}, K(Qt::CTRL | Qt::Key_F),
+                    QStyle::SP_FileDialogContentsView);
+    acExit =
+        action("acExit", QStringLiteral("关闭"), {}, K(Qt::CTRL | Qt::Key_Q), QStyle::SP_DialogCloseButton);
+    acBegin = action("acBegin", QString(), {}, K(), QStyle::SP_CustomBase);
+    acImport = action("acImport", QString(), {}, K(), QStyle::SP_CustomBase);
+    acBegin->setVisible(false);
+    acImport->setVisible(false);
+}
+
+// The caption, number and state labels, then the document's fields.
+void TfrmBillBase::buildTopPanel() {
     pnlTop = new QFrame(this);
     pnlTop->setObjectName(QStringLiteral("pnlTop"));
     auto* top = new QVBoxLayout(pnlTop);
@@ -216,8 +239,9 @@ TfrmBillBase::TfrmBillBase(QWidget* parent) : TfrmBase(parent), transaction_(dmC
     HeaderLayout->setHorizontalSpacing(6);
     HeaderLayout->setVerticalSpacing(4);
     top->addLayout(HeaderLayout);
+}
 
-    // --- Centre: the lines ------------------------------------------------------------
+void TfrmBillBase::buildLinesPanel() {
     pnlClient = new QFrame(this);
     pnlClient->setObjectName(QStringLiteral("pnlClient"));
     auto* client = new QVBoxLayout(pnlClient);
@@ -238,8 +262,10 @@ TfrmBillBase::TfrmBillBase(QWidget* parent) : TfrmBase(parent), transaction_(dmC
     Splitter1->addWidget(pnlClient);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setChildrenCollapsible(false);
+}
 
-    // --- Bottom: date and maker ---------------------------------------------------------
+// The date and the maker.
+void TfrmBillBase::buildBottomPanel() {
     pnlBottom = new QFrame(this);
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
     BottomLayout = new QHBoxLayout(pnlBottom);
@@ -264,13 +290,6 @@ TfrmBillBase::TfrmBillBase(QWidget* parent) : TfrmBase(parent), transaction_(dmC
     BottomLayout->addSpacing(20);
     BottomLayout->addWidget(lblMaker);
     BottomLayout->addWidget(dbedtMaker);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ToolBar);
-    layout->addWidget(Splitter1, 1);
-    layout->addWidget(pnlBottom);
 }
 
 TfrmBillBase::~TfrmBillBase() {

@@ -189,6 +189,13 @@ protected:
     QHBoxLayout* BottomLayout; // pnlBottom's row
 
 private:
+    void createDataSets();
+    void wireDataSetEvents();
+    void buildToolBar();
+    void createActions();
+    void buildTopPanel();
+    void buildLinesPanel();
+    void buildBottomPanel();
     // After a write that failed past the header row: the header goes back to
     // inserting or editing with the values it had.
     void restoreHeader();

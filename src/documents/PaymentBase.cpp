@@ -44,13 +44,28 @@ QLabel* label(const char* name, const QString& text, QWidget* buddy, QWidget* pa
 TfrmPaymentBase::TfrmPaymentBase(QWidget* parent) : TfrmBase(parent), transaction_(dmClient->adocnClient) {
     setObjectName(QStringLiteral("frmPaymentBase"));
     setWindowTitle(QStringLiteral("往来款单据的基类"));
+    createDataSet();
+    wireDataSetEvents();
+    buildToolBar();
+    createHeaderControls();
+    layOutHeader();
 
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar);
+    layout->addWidget(pnlTop, 1);
+}
+
+void TfrmPaymentBase::createDataSet() {
     QMaster = new db::DataSet(dmClient->adocnClient, this);
     QMaster->setObjectName(QStringLiteral("QMaster"));
     dsMaster = new db::DataSource(QMaster, this);
     dsMaster->setObjectName(QStringLiteral("dsMaster"));
     dsMaster->autoEdit = false;
+}
 
+void TfrmPaymentBase::wireDataSetEvents() {
     QMaster->afterInsert = [this](db::DataSet&) { QMasterAfterInsert(); };
     QMaster->beforePost = [this](db::DataSet&) { QMasterBeforePost(); };
     QMaster->afterPost = [this](db::DataSet&) { QMasterAfterPost(); };
@@ -64,8 +79,9 @@ TfrmPaymentBase::TfrmPaymentBase(QWidget* parent) : TfrmBase(parent), transactio
     };
     dsMaster->onStateChange = [this](db::DataSource&) { dsMasterStateChange(); };
     dsMaster->onDataChange = [this](db::DataSource&, db::Field* f) { dsMasterDataChange(f); };
+}
 
-    // --- Tool bar ------------------------------------------------------------------
+void TfrmPaymentBase::buildToolBar() {
     ToolBar = new QToolBar(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -124,8 +140,9 @@ TfrmPaymentBase::TfrmPaymentBase(QWidget* parent) : TfrmBase(parent), transactio
         *d.button = addToolButton(ToolBar, *d.action, (QByteArray("tbt") + (d.name + 2)).constData());
         onTriggered(*d.action, d.handler);
     }
+}
 
-    // --- Header panel ----------------------------------------------------------------
+void TfrmPaymentBase::createHeaderControls() {
     pnlTop = new QFrame(this);
     pnlTop->setObjectName(QStringLiteral("pnlTop"));
     pnlTop->setFrameShape(QFrame::StyledPanel);
@@ -165,7 +182,10 @@ TfrmPaymentBase::TfrmPaymentBase(QWidget* parent) : TfrmBase(parent), transactio
     // The bound boxes set themselves writable while editing; the dates are then put back.
     connect(dsMaster, &db::DataSource::stateChanged, this, &TfrmPaymentBase::lockDates);
     connect(dsMaster, &db::DataSource::dataSetChanged, this, &TfrmPaymentBase::lockDates);
+}
 
+// The caption and number over the derived window's rows, then the dates and the people.
+void TfrmPaymentBase::layOutHeader() {
     auto* captionRow = new QHBoxLayout;
     captionRow->addStretch(1);
     captionRow->addWidget(lblBillCaption);
@@ -199,12 +219,6 @@ TfrmPaymentBase::TfrmPaymentBase(QWidget* parent) : TfrmBase(parent), transactio
     top->addWidget(line);
     top->addLayout(audit);
     top->addStretch(1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ToolBar);
-    layout->addWidget(pnlTop, 1);
 }
 
 TfrmPaymentBase::~TfrmPaymentBase() {

@@ -131,6 +131,11 @@ protected:
     QGridLayout* HeaderLayout; // the derived window's rows, between the number and the dates
 
 private:
+    void createDataSet();
+    void wireDataSetEvents();
+    void buildToolBar();
+    void createHeaderControls();
+    void layOutHeader();
     void lockDates();
     // "存盘失败!" with the reason; an audit's failure is "操作失败！" instead.
     void showPostFailure(const QString& reason);
