@@ -3,21 +3,17 @@
 #include "db/Connection.h"
 
 void SaveTransaction::begin() {
-    if (connection_->inTransaction()) return;
-    connection_->beginTrans();
-    owned_ = true;
+    // One that joined another's transaction has nothing to end; the next save
+    // begins its own.
+    if (!owned()) held_.emplace(*connection_);
 }
 
 void SaveTransaction::commit() {
-    if (!owned_) return;
-    connection_->commitTrans();
-    owned_ = false;
+    if (owned()) held_->commit();
 }
 
 void SaveTransaction::rollback() {
-    if (!owned_) return;
-    owned_ = false;
-    if (connection_->inTransaction()) connection_->rollbackTrans();
+    held_.reset();
 }
 
 QString messageOf(const std::exception& e) {

@@ -1,27 +1,28 @@
 #pragma once
 
+#include "db/Transaction.h"
+
 #include <QString>
 #include <exception>
+#include <optional>
 
-namespace db {
-class Connection;
-}
-
-// The transaction of one save or delete on a shared connection. When another window
+// The transaction of one save or delete on a shared connection, held by a window
+// across the data set's events: begun before the post, committed after it, rolled
+// back on failure, and at the latest when the window goes. When another window
 // already holds a transaction open there, the write joins it and this object neither
 // commits nor rolls back: only the window that began a transaction ends it.
 class SaveTransaction {
 public:
     explicit SaveTransaction(db::Connection* connection) : connection_(connection) {}
 
-    void begin();    // begins one unless the connection holds one open already
+    void begin();    // begins one unless this or another holds one open already
     void commit();   // commits the one begun here; a failed commit leaves it to rollback()
     void rollback(); // rolls back the one begun here
-    bool owned() const { return owned_; }
+    bool owned() const { return held_ && held_->owned(); }
 
 private:
     db::Connection* connection_;
-    bool owned_ = false;
+    std::optional<db::Transaction> held_;
 };
 
 // The text that follows "存盘失败!" or "删除失败!": "\n\r" + the connection's first

@@ -2,8 +2,8 @@
 
 #include "data/BomCheck.h"
 #include "data/DataModule.h"
-#include "data/SaveTransaction.h"
 #include "data/mainmodule.h"
+#include "db/Transaction.h"
 #include "dbui/FieldLink.h"
 #include "grid/DBGrid.h"
 #include "image/Jpeg.h"
@@ -83,7 +83,8 @@ const QString kRefusedKeys = QStringLiteral(" <>`|");
 
 } // namespace
 
-TfrmBaseProduct::TfrmBaseProduct(QWidget* parent) : TfrmBaseInfoBase(parent) {
+TfrmBaseProduct::TfrmBaseProduct(QWidget* parent)
+    : TfrmBaseInfoBase(parent), transaction_(QBaseInfo->connection()) {
     setObjectName(QStringLiteral("frmBaseProduct"));
     setWindowTitle(QStringLiteral("产品基础资料"));
     setupBaseInfo();
@@ -544,7 +545,7 @@ void TfrmBaseProduct::QBaseInfoBeforePost() {
         return QBaseInfo->fieldByName(QString::fromLatin1(field))->asString().trimmed();
     };
     db::Connection* c = QBaseInfo->connection();
-    transaction_.begin(*c);
+    transaction_.begin();
     try {
         c->execute(QString::fromUtf8(kCostBackFill), {{QStringLiteral("Cost"), cost->asFloat()},
                                                       {QStringLiteral("Code"), text("fCode")},

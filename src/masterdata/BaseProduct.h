@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Transaction.h"
+#include "data/SaveTransaction.h"
 #include "masterdata/BaseInfoBase.h"
 
 #include <QVariantMap>
@@ -120,7 +120,7 @@ private:
     void commitPost();
     void restoreAfterFailedCommit();
 
-    db::Transaction transaction_; // the product's write with its cost back-fill
+    SaveTransaction transaction_; // the product's write with its cost back-fill
     bool fillingPart_ = false;
     bool restoring_ = false;
     QVariantMap posting_; // the product's values while its write is under way

@@ -1,8 +1,8 @@
 #include "reports/khye.h"
 
 #include "data/DataModule.h"
-#include "data/SaveTransaction.h"
 #include "db/DataSet.h"
+#include "db/Transaction.h"
 #include "grid/DBGrid.h"
 #include "ui/Dialogs.h"
 
@@ -93,9 +93,8 @@ void receivables::RollForward(db::Connection& c, const QString& customer, const 
     rows.close();
     const db::ResultSet balances =
         c.select(BalancesSql(customer.trimmed().isEmpty()), BalancesParams(customer, from, to));
-    SaveTransaction t(&c);
     try {
-        t.begin();
+        db::Transaction t(c);
         c.execute(QString::fromUtf8(kClear));
         for (const QVariantList& b : balances.rows) {
             const double opening = b.at(1).toDouble(), delivered = b.at(2).toDouble(),
@@ -113,7 +112,6 @@ void receivables::RollForward(db::Connection& c, const QString& customer, const 
         t.commit();
     } catch (...) {
         rows.close();
-        t.rollback();
         throw;
     }
 }

@@ -2,13 +2,7 @@
 
 namespace db {
 
-Transaction::Transaction(Connection& c, Kind kind) {
-    begin(c, kind);
-}
-
-void Transaction::begin(Connection& c, Kind kind) {
-    if (owned_) return;
-    c_ = &c;
+Transaction::Transaction(Connection& c, Kind kind) : c_(c) {
     if (c.inTransaction()) return;
     if (kind == Kind::Write) {
         c.beginTrans();
@@ -31,14 +25,14 @@ Transaction::~Transaction() {
 
 void Transaction::commit() {
     if (!owned_) return;
-    c_->commitTrans();
+    c_.commitTrans();
     owned_ = false;
 }
 
 void Transaction::rollback() {
     if (!owned_) return;
     owned_ = false;
-    c_->rollbackTrans();
+    c_.rollbackTrans();
 }
 
 } // namespace db

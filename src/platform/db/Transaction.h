@@ -12,10 +12,6 @@ namespace db {
 //     db::Transaction t(c);
 //     c.execute(...);
 //     t.commit();
-//
-// A window whose save spans a data set's events holds one as a member, made empty:
-// begin() in the before-post event, commit() after the post, rollback() on failure;
-// the window's end rolls back a save it interrupted.
 class Transaction {
 public:
     enum class Kind {
@@ -26,15 +22,11 @@ public:
         Read,
     };
 
-    Transaction() = default; // holds none until begin()
     explicit Transaction(Connection& c, Kind kind = Kind::Write);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    // Begins one on the connection, unless this holds one begun here already or the
-    // connection holds another open (which it joins).
-    void begin(Connection& c, Kind kind = Kind::Write);
     // Commits the transaction begun here. A failed commit throws and leaves it open,
     // to be rolled back by rollback() or at the end of the scope.
     void commit();
@@ -45,7 +37,7 @@ public:
     bool owned() const { return owned_; }
 
 private:
-    Connection* c_ = nullptr;
+    Connection& c_;
     bool owned_ = false;
 };
 

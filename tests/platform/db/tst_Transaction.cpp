@@ -74,40 +74,6 @@ private Q_SLOTS:
         if (outer) conn.rollbackTrans();
     }
 
-    // A window's member transaction across several saves: each begins its own, a
-    // second begin in one save keeps the first, and one that joined another's
-    // transaction does not keep the next save out of a transaction of its own.
-    void heldAcrossSaves() {
-        Transaction held;
-        QVERIFY(!held.owned());
-        held.commit(); // holding none, nothing to end
-        held.begin(conn);
-        held.begin(conn);
-        QVERIFY(held.owned());
-        conn.execute(QStringLiteral("INSERT INTO t (v) VALUES (1)"));
-        held.commit();
-        QVERIFY(!conn.inTransaction());
-
-        conn.beginTrans();
-        held.begin(conn);
-        QVERIFY(!held.owned());
-        conn.rollbackTrans();
-        held.begin(conn);
-        QVERIFY(held.owned());
-        conn.execute(QStringLiteral("INSERT INTO t (v) VALUES (2)"));
-        held.rollback();
-        QVERIFY(!conn.inTransaction());
-        QCOMPARE(rows(), 1);
-
-        {
-            Transaction interrupted;
-            interrupted.begin(conn);
-            conn.execute(QStringLiteral("INSERT INTO t (v) VALUES (3)"));
-        }
-        QVERIFY(!conn.inTransaction());
-        QCOMPARE(rows(), 1);
-    }
-
     void failedCommitIsRolledBackAtScopeEnd() {
         conn.execute(QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY)"));
         conn.execute(QStringLiteral("CREATE TABLE child (pid INTEGER REFERENCES parent (id)"
