@@ -31,7 +31,8 @@ const char* const kDeleteLines = "delete from tselloutsub where trim(fid) = trim
 
 } // namespace
 
-TfrmBillBase::TfrmBillBase(QWidget* parent) : TfrmBase(parent), transaction_(dmClient->adocnClient) {
+TfrmBillBase::TfrmBillBase(QWidget* parent)
+    : RecordWindow(Kind::Document, parent), transaction_(dmClient->adocnClient) {
     setObjectName(QStringLiteral("frmBillBase"));
     setWindowTitle(QStringLiteral("所有单据管理的基类"));
     createDataSets();
@@ -41,12 +42,8 @@ TfrmBillBase::TfrmBillBase(QWidget* parent) : TfrmBase(parent), transaction_(dmC
     buildLinesPanel();
     buildBottomPanel();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ToolBar);
-    layout->addWidget(Splitter1, 1);
-    layout->addWidget(pnlBottom);
+    WindowLayout->addWidget(Splitter1, 1);
+    WindowLayout->addWidget(pnlBottom);
 }
 
 void TfrmBillBase::createDataSets() {
@@ -56,6 +53,7 @@ void TfrmBillBase::createDataSets() {
     dsMaster = new db::DataSource(QMaster, this);
     dsMaster->setObjectName(QStringLiteral("dsMaster"));
     dsMaster->autoEdit = false;
+    SetRecord(QMaster, dsMaster);
     QDetail = new db::DataSet(conn, this);
     QDetail->setObjectName(QStringLiteral("QDetail"));
     QDetail->setCachedUpdates(true);
@@ -99,75 +97,40 @@ void TfrmBillBase::wireDataSetEvents() {
     dsMaster->onDataChange = [this](db::DataSource&, db::Field* f) { dsMasterDataChange(f); };
 }
 
+// The document actions between the moves and saving.
 void TfrmBillBase::buildToolBar() {
-    ToolBar = new QToolBar(this);
-    ToolBar->setObjectName(QStringLiteral("ToolBar"));
-    ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolBar->setMovable(false);
     createActions();
+    tbtConfirm = AddToolButton(acConfirm, "tbtConfirm");
+    tbtCounteract = AddToolButton(acCounteract, "tbtCounteract");
+    tbtplcl = AddToolButton(acplcl, "tbtplcl");
+    tbtqd = AddToolButton(acqd, "tbtqd");
+    tbtAddLine = AddToolButton(acAddLine, "tbtAddLine");
+    tbtDelLine = AddToolButton(acDelLine, "tbtDelLine");
+    ToolBar->addSeparator();
+    tbtSave = AddToolButton(acSave, "tbtSave");
+    tbtCancel = AddToolButton(acCancel, "tbtCancel");
+    tbtPrint = AddToolButton(acPrint, "tbtPrint");
+    tbtFinish = AddToolButton(acFinish, "tbtFinish");
+    tbtFind = AddToolButton(acFind, "tbtFind");
+    ToolBar->addSeparator();
+    tbtExit = AddToolButton(acExit, "tbtExit");
 
-    tbtNew = addToolButton(ToolBar, acNew, "tbtNew");
-    tbtModify = addToolButton(ToolBar, acModify, "tbtModify");
-    tbtDelete = addToolButton(ToolBar, acDelete, "tbtDelete");
-    ToolBar->addSeparator();
-    tbtFirst = addToolButton(ToolBar, acFirst, "tbtFirst");
-    tbtPrior = addToolButton(ToolBar, acPrior, "tbtPrior");
-    tbtNext = addToolButton(ToolBar, acNext, "tbtNext");
-    tbtLast = addToolButton(ToolBar, acLast, "tbtLast");
-    ToolBar->addSeparator();
-    tbtConfirm = addToolButton(ToolBar, acConfirm, "tbtConfirm");
-    tbtCounteract = addToolButton(ToolBar, acCounteract, "tbtCounteract");
-    tbtplcl = addToolButton(ToolBar, acplcl, "tbtplcl");
-    tbtqd = addToolButton(ToolBar, acqd, "tbtqd");
-    tbtAddLine = addToolButton(ToolBar, acAddLine, "tbtAddLine");
-    tbtDelLine = addToolButton(ToolBar, acDelLine, "tbtDelLine");
-    ToolBar->addSeparator();
-    tbtSave = addToolButton(ToolBar, acSave, "tbtSave");
-    tbtCancel = addToolButton(ToolBar, acCancel, "tbtCancel");
-    tbtPrint = addToolButton(ToolBar, acPrint, "tbtPrint");
-    tbtFinish = addToolButton(ToolBar, acFinish, "tbtFinish");
-    tbtFind = addToolButton(ToolBar, acFind, "tbtFind");
-    ToolBar->addSeparator();
-    tbtExit = addToolButton(ToolBar, acExit, "tbtExit");
-
-    onTriggered(acNew, [this] { acNewExecute(); });
-    onTriggered(acModify, [this] { acModifyExecute(); });
-    onTriggered(acDelete, [this] { acDeleteExecute(); });
-    onTriggered(acFirst, [this] { acFirstExecute(); });
-    onTriggered(acPrior, [this] { acPriorExecute(); });
-    onTriggered(acNext, [this] { acNextExecute(); });
-    onTriggered(acLast, [this] { acLastExecute(); });
     onTriggered(acConfirm, [this] { acConfirmExecute(); });
     onTriggered(acCounteract, [this] { acCounteractExecute(); });
     onTriggered(acplcl, [this] { acplclExecute(); });
     onTriggered(acqd, [this] { acqdExecute(); });
     onTriggered(acAddLine, [this] { acAddLineExecute(); });
     onTriggered(acDelLine, [this] { acDelLineExecute(); });
-    onTriggered(acSave, [this] { acSaveExecute(); });
-    onTriggered(acCancel, [this] { acCancelExecute(); });
-    onTriggered(acPrint, [this] { acPrintExecute(); });
     onTriggered(acFinish, [this] { acFinishExecute(); });
-    onTriggered(acFind, [this] { acFindExecute(); });
-    onTriggered(acExit, [this] { acExitExecute(); });
 }
 
-// Actions with an optional hint before their short-cut, in the order of the tool bar.
+// Actions with an optional hint before their short-cut.
 void TfrmBillBase::createActions() {
     auto action = [this](const char* name, const QString& caption, const QString& hint,
                          const QKeySequence& key, QStyle::StandardPixmap icon) {
         return makeAction(this, name, caption, key, icon, hint);
     };
     using K = QKeySequence;
-    acNew = action("acNew", QStringLiteral("新建"), QStringLiteral("新建单据"), K(Qt::CTRL | Qt::Key_Insert),
-                   QStyle::SP_FileIcon);
-    acModify = action("acModify", QStringLiteral("编辑"), {}, K(Qt::CTRL | Qt::Key_E),
-                      QStyle::SP_FileDialogDetailedView);
-    acDelete = action("acDelete", QStringLiteral("删除"), QStringLiteral("删除单据"),
-                      K(Qt::CTRL | Qt::Key_Delete), QStyle::SP_TrashIcon);
-    acFirst = action("acFirst", QStringLiteral("首张"), {}, K(Qt::Key_F2), QStyle::SP_MediaSkipBackward);
-    acPrior = action("acPrior", QStringLiteral("上张"), {}, K(Qt::Key_F3), QStyle::SP_MediaSeekBackward);
-    acNext = action("acNext", QStringLiteral("下张"), {}, K(Qt::Key_F4), QStyle::SP_MediaSeekForward);
-    acLast = action("acLast", QStringLiteral("末张"), {}, K(Qt::Key_F5), QStyle::SP_MediaSkipForward);
     acConfirm = action("acConfirm", QStringLiteral("审核"), {}, K(), QStyle::SP_DialogApplyButton);
     acCounteract = action("acCounteract", QStringLiteral("冲销"), {}, K(), QStyle::SP_DialogDiscardButton);
     acCounteract->setIconText(QStringLiteral("作废"));
@@ -177,16 +140,7 @@ void TfrmBillBase::createActions() {
                        K(Qt::CTRL | Qt::Key_I), QStyle::SP_FileDialogNewFolder);
     acDelLine = action("acDelLine", QStringLiteral("删除"), QStringLiteral("删除明细"),
                        K(Qt::CTRL | Qt::Key_D), QStyle::SP_DialogNoButton);
-    acSave =
-        action("acSave", QStringLiteral("保存"), {}, K(Qt::CTRL | Qt::Key_S), QStyle::SP_DialogSaveButton);
-    acCancel = action("acCancel", QStringLiteral("取消"), {}, K(Qt::CTRL | Qt::Key_Backspace),
-                      QStyle::SP_DialogCancelButton);
-    acPrint = action("acPrint", QStringLiteral("打印"), {}, K(Qt::CTRL | Qt::Key_P), QStyle::SP_ComputerIcon);
     acFinish = action("acFinish", QStringLiteral("预览"), {}, K(), QStyle::SP_FileDialogContentsView);
-    acFind = action("acFind", QStringLiteral("查找"), {}, K(Qt::CTRL | Qt::Key_F),
-                    QStyle::SP_FileDialogContentsView);
-    acExit =
-        action("acExit", QStringLiteral("关闭"), {}, K(Qt::CTRL | Qt::Key_Q), QStyle::SP_DialogCloseButton);
     acBegin = action("acBegin", QString(), {}, K(), QStyle::SP_CustomBase);
     acImport = action("acImport", QString(), {}, K(), QStyle::SP_CustomBase);
     acBegin->setVisible(false);
@@ -295,27 +249,12 @@ void TfrmBillBase::buildBottomPanel() {
 TfrmBillBase::~TfrmBillBase() {
     // A window closed in the middle of a save leaves nothing half-written.
     transaction_.rollback();
-    QMaster->afterInsert = nullptr;
-    QMaster->beforePost = nullptr;
-    QMaster->afterPost = nullptr;
-    QMaster->beforeCancel = nullptr;
-    QMaster->afterCancel = nullptr;
-    dsMaster->onStateChange = nullptr;
-    dsMaster->onDataChange = nullptr;
-}
-
-void TfrmBillBase::onTriggered(QAction* action, const std::function<void()>& handler) {
-    ::onTriggered(this, action, handler);
 }
 
 // --- Rights, creation, numbering ------------------------------------------------------
 
 void TfrmBillBase::InitRights() {
-    GrantAllRights = true;
-    CanNew = GrantAllRights;
-    CanModify = GrantAllRights;
-    CanDelete = GrantAllRights;
-    CanPrint = GrantAllRights;
+    RecordWindow::InitRights();
     CanConfirm = GrantAllRights;
     CanCounteract = GrantAllRights;
 }
@@ -345,10 +284,6 @@ QString TfrmBillBase::MakeBillNumber() {
     return documents::MakeBillNumber(BillType, prefix, this);
 }
 
-QString TfrmBillBase::GetDBErrorText(const std::exception& e) const {
-    return dbErrorText(QMaster->connection(), e);
-}
-
 // --- Helpers ----------------------------------------------------------------------------
 
 void TfrmBillBase::LinkDetail() {
@@ -362,16 +297,6 @@ void TfrmBillBase::UnlinkDetail() {
 bool TfrmBillBase::LocateDocument(const QVariant& id) {
     if (id.isNull() || !QMaster->isActive()) return false;
     return QMaster->locate(QStringLiteral("fID"), id);
-}
-
-bool TfrmBillBase::HasDocument() const {
-    return QMaster->isActive() && !QMaster->isEmpty();
-}
-
-QVariant TfrmBillBase::MasterValue(const QString& fieldName) const {
-    if (!QMaster->isActive() || QMaster->isEmpty()) return {};
-    const db::Field* f = QMaster->findField(fieldName);
-    return f ? f->value() : QVariant();
 }
 
 void TfrmBillBase::SetDetailColumns(QList<db::GridColumn> columns, const QString& amountField) {
@@ -399,12 +324,7 @@ void TfrmBillBase::dsMasterStateChange() {
     // Editing or printing with no document would start a new one.
     const bool document = HasDocument();
 
-    acSave->setEnabled(editing);
-    acNew->setEnabled(CanNew && !editing);
-    acModify->setEnabled(CanModify && !editing && !submitted && document);
-    acCancel->setEnabled(editing);
-    acDelete->setEnabled(CanDelete && !submitted);
-    acPrint->setEnabled(CanPrint && document);
+    EnableRecordActions(!submitted && document, !submitted, document);
     acAddLine->setEnabled(editing);
     acDelLine->setEnabled(editing);
     wwDGDetail->setReadOnly(!editing);
@@ -412,7 +332,6 @@ void TfrmBillBase::dsMasterStateChange() {
     acConfirm->setEnabled(CanConfirm && !submitted && !MasterValue(QStringLiteral("fID")).isNull() &&
                           !cancelled && !editing);
     acCounteract->setEnabled(CanCounteract && submitted && !cancelled);
-    acFind->setEnabled(!editing);
     acplcl->setEnabled(!editing);
     acqd->setEnabled(!editing);
 
@@ -437,11 +356,6 @@ void TfrmBillBase::dsMasterStateChange() {
         if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setReadOnly(!editing);
         if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) memo->setReadOnly(!editing);
     }
-
-    acFirst->setEnabled(!QMaster->bof() && !editing);
-    acLast->setEnabled(!QMaster->eof() && !editing);
-    acPrior->setEnabled(acFirst->isEnabled() && !editing);
-    acNext->setEnabled(acLast->isEnabled() && !editing);
 }
 
 void TfrmBillBase::dsMasterDataChange(db::Field*) {
@@ -557,21 +471,6 @@ void TfrmBillBase::QDetailBeforePost() {
 
 // --- Actions ------------------------------------------------------------------------------
 
-void TfrmBillBase::acNewExecute() {
-    try {
-        QMaster->append();
-    } catch (...) {
-        // A header without its internal id is never left open: saved, its lines
-        // would belong to no document.
-        if (QMaster->state() == db::DataSetState::Insert) QMaster->cancel();
-        throw;
-    }
-}
-
-void TfrmBillBase::acModifyExecute() {
-    if (HasDocument()) QMaster->edit();
-}
-
 void TfrmBillBase::acDeleteExecute() {
     if (!QMaster->isActive() || QMaster->isEmpty()) return;
     if (!dialogs::warningOkCancel(QStringLiteral("您确定要删除当前单据吗?"), this)) return;
@@ -593,32 +492,9 @@ void TfrmBillBase::acDeleteExecute() {
 }
 
 void TfrmBillBase::acSaveExecute() {
-    // A refused value has been reported; the document stays in editing.
-    if (!db::FieldLink::commitAll(this)) throw db::Abort();
-    if (QMaster->isEditing()) QMaster->post();
+    RecordWindow::acSaveExecute();
     // Only the saved document is read again; the other loaded rows stay as they are.
     QMaster->refreshRecord();
-}
-
-void TfrmBillBase::acCancelExecute() {
-    if (!dialogs::warningOkCancel(QStringLiteral("您确定要取消修改吗?"), this)) return;
-    QMaster->cancel();
-}
-
-void TfrmBillBase::acFirstExecute() {
-    QMaster->first();
-}
-
-void TfrmBillBase::acPriorExecute() {
-    QMaster->prior();
-}
-
-void TfrmBillBase::acNextExecute() {
-    QMaster->next();
-}
-
-void TfrmBillBase::acLastExecute() {
-    QMaster->last();
 }
 
 void TfrmBillBase::acAddLineExecute() {
@@ -629,19 +505,4 @@ void TfrmBillBase::acAddLineExecute() {
 
 void TfrmBillBase::acDelLineExecute() {
     if (QDetail->isActive() && !QDetail->isEmpty()) QDetail->deleteRecord();
-}
-
-void TfrmBillBase::acExitExecute() {
-    close();
-}
-
-// --- Closing --------------------------------------------------------------------------------
-
-void TfrmBillBase::FormCloseQuery(bool& canClose) {
-    TfrmBase::FormCloseQuery(canClose);
-    canClose = ConfirmSaveChanges();
-}
-
-bool TfrmBillBase::ConfirmSaveChanges() {
-    return askSaveChanges(this, QMaster);
 }

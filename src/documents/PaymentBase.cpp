@@ -41,7 +41,8 @@ QLabel* label(const char* name, const QString& text, QWidget* buddy, QWidget* pa
 
 } // namespace
 
-TfrmPaymentBase::TfrmPaymentBase(QWidget* parent) : TfrmBase(parent), transaction_(dmClient->adocnClient) {
+TfrmPaymentBase::TfrmPaymentBase(QWidget* parent)
+    : RecordWindow(Kind::Document, parent), transaction_(dmClient->adocnClient) {
     setObjectName(QStringLiteral("frmPaymentBase"));
     setWindowTitle(QStringLiteral("往来款单据的基类"));
     createDataSet();
@@ -50,11 +51,7 @@ TfrmPaymentBase::TfrmPaymentBase(QWidget* parent) : TfrmBase(parent), transactio
     createHeaderControls();
     layOutHeader();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ToolBar);
-    layout->addWidget(pnlTop, 1);
+    WindowLayout->addWidget(pnlTop, 1);
 }
 
 void TfrmPaymentBase::createDataSet() {
@@ -63,6 +60,7 @@ void TfrmPaymentBase::createDataSet() {
     dsMaster = new db::DataSource(QMaster, this);
     dsMaster->setObjectName(QStringLiteral("dsMaster"));
     dsMaster->autoEdit = false;
+    SetRecord(QMaster, dsMaster);
 }
 
 void TfrmPaymentBase::wireDataSetEvents() {
@@ -81,65 +79,19 @@ void TfrmPaymentBase::wireDataSetEvents() {
     dsMaster->onDataChange = [this](db::DataSource&, db::Field* f) { dsMasterDataChange(f); };
 }
 
+// Audit between the moves and saving.
 void TfrmPaymentBase::buildToolBar() {
-    ToolBar = new QToolBar(this);
-    ToolBar->setObjectName(QStringLiteral("ToolBar"));
-    ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolBar->setMovable(false);
-
-    struct ActionDef {
-        QAction** action;
-        QToolButton** button; // nullptr: a divider before the next button
-        const char* name;
-        const char* caption;
-        const char* hint;
-        QKeySequence key;
-        QStyle::StandardPixmap icon;
-        std::function<void()> handler;
-    };
-    using K = QKeySequence;
-    const ActionDef defs[] = {
-        {&acNew, &tbtNew, "acNew", "新建", "新建单据", K(Qt::CTRL | Qt::Key_Insert), QStyle::SP_FileIcon,
-         [this] { acNewExecute(); }},
-        {&acModify, &tbtModify, "acModify", "编辑", "", K(Qt::CTRL | Qt::Key_E),
-         QStyle::SP_FileDialogDetailedView, [this] { acModifyExecute(); }},
-        {&acDelete, &tbtDelete, "acDelete", "删除", "删除单据", K(Qt::CTRL | Qt::Key_Delete),
-         QStyle::SP_TrashIcon, [this] { acDeleteExecute(); }},
-        {nullptr, nullptr, nullptr, nullptr, nullptr, K(), QStyle::SP_CustomBase, {}},
-        {&acFirst, &tbtFirst, "acFirst", "首张", "", K(Qt::Key_F2), QStyle::SP_MediaSkipBackward,
-         [this] { acFirstExecute(); }},
-        {&acPrior, &tbtPrior, "acPrior", "上张", "", K(Qt::Key_F3), QStyle::SP_MediaSeekBackward,
-         [this] { acPriorExecute(); }},
-        {&acNext, &tbtNext, "acNext", "下张", "", K(Qt::Key_F4), QStyle::SP_MediaSeekForward,
-         [this] { acNextExecute(); }},
-        {&acLast, &tbtLast, "acLast", "末张", "", K(Qt::Key_F5), QStyle::SP_MediaSkipForward,
-         [this] { acLastExecute(); }},
-        {nullptr, nullptr, nullptr, nullptr, nullptr, K(), QStyle::SP_CustomBase, {}},
-        {&acConfirm, &tbtConfirm, "acConfirm", "审核", "", K(), QStyle::SP_DialogApplyButton,
-         [this] { acConfirmExecute(); }},
-        {nullptr, nullptr, nullptr, nullptr, nullptr, K(), QStyle::SP_CustomBase, {}},
-        {&acSave, &tbtSave, "acSave", "保存", "", K(Qt::CTRL | Qt::Key_S), QStyle::SP_DialogSaveButton,
-         [this] { acSaveExecute(); }},
-        {&acCancel, &tbtCancel, "acCancel", "取消", "", K(Qt::CTRL | Qt::Key_Backspace),
-         QStyle::SP_DialogCancelButton, [this] { acCancelExecute(); }},
-        {&acPrint, &tbtPrint, "acPrint", "打印", "", K(Qt::CTRL | Qt::Key_P), QStyle::SP_ComputerIcon,
-         [this] { acPrintExecute(); }},
-        {&acFind, &tbtFind, "acFind", "查找", "", K(Qt::CTRL | Qt::Key_F), QStyle::SP_FileDialogContentsView,
-         [this] { acFindExecute(); }},
-        {nullptr, nullptr, nullptr, nullptr, nullptr, K(), QStyle::SP_CustomBase, {}},
-        {&acExit, &tbtExit, "acExit", "关闭", "", K(Qt::CTRL | Qt::Key_Q), QStyle::SP_DialogCloseButton,
-         [this] { acExitExecute(); }},
-    };
-    for (const ActionDef& d : defs) {
-        if (!d.action) {
-            ToolBar->addSeparator();
-            continue;
-        }
-        *d.action =
-            makeAction(this, d.name, QString::fromUtf8(d.caption), d.key, d.icon, QString::fromUtf8(d.hint));
-        *d.button = addToolButton(ToolBar, *d.action, (QByteArray("tbt") + (d.name + 2)).constData());
-        onTriggered(*d.action, d.handler);
-    }
+    acConfirm =
+        makeAction(this, "acConfirm", QStringLiteral("审核"), QKeySequence(), QStyle::SP_DialogApplyButton);
+    onTriggered(acConfirm, [this] { acConfirmExecute(); });
+    tbtConfirm = AddToolButton(acConfirm, "tbtConfirm");
+    ToolBar->addSeparator();
+    tbtSave = AddToolButton(acSave, "tbtSave");
+    tbtCancel = AddToolButton(acCancel, "tbtCancel");
+    tbtPrint = AddToolButton(acPrint, "tbtPrint");
+    tbtFind = AddToolButton(acFind, "tbtFind");
+    ToolBar->addSeparator();
+    tbtExit = AddToolButton(acExit, "tbtExit");
 }
 
 void TfrmPaymentBase::createHeaderControls() {
@@ -224,27 +176,6 @@ void TfrmPaymentBase::layOutHeader() {
 TfrmPaymentBase::~TfrmPaymentBase() {
     // A window closed in the middle of a save leaves nothing half-written.
     transaction_.rollback();
-    QMaster->afterInsert = nullptr;
-    QMaster->beforePost = nullptr;
-    QMaster->afterPost = nullptr;
-    QMaster->afterDelete = nullptr;
-    QMaster->beforeDelete = nullptr;
-    dsMaster->onStateChange = nullptr;
-    dsMaster->onDataChange = nullptr;
-}
-
-void TfrmPaymentBase::onTriggered(QAction* action, const std::function<void()>& handler) {
-    ::onTriggered(this, action, handler);
-}
-
-QVariant TfrmPaymentBase::MasterValue(const QString& fieldName) const {
-    if (!HasDocument()) return {};
-    const db::Field* f = QMaster->findField(fieldName);
-    return f ? f->value() : QVariant();
-}
-
-bool TfrmPaymentBase::HasDocument() const {
-    return QMaster->isActive() && !QMaster->isEmpty();
 }
 
 void TfrmPaymentBase::setDateEditable(bool on) {
@@ -260,11 +191,7 @@ void TfrmPaymentBase::lockDates() {
 // --- Rights and creation ------------------------------------------------------------------
 
 void TfrmPaymentBase::InitRights() {
-    GrantAllRights = true;
-    CanNew = GrantAllRights;
-    CanModify = GrantAllRights;
-    CanDelete = GrantAllRights;
-    CanPrint = GrantAllRights;
+    RecordWindow::InitRights();
     CanConfirm = GrantAllRights;
 }
 
@@ -277,10 +204,6 @@ void TfrmPaymentBase::FormCreate() {
     dsMasterStateChange();
 }
 
-QString TfrmPaymentBase::GetDBErrorText(const std::exception& e) const {
-    return dbErrorText(QMaster->connection(), e);
-}
-
 // --- Enabling -------------------------------------------------------------------------------
 
 void TfrmPaymentBase::dsMasterStateChange() {
@@ -289,14 +212,8 @@ void TfrmPaymentBase::dsMasterStateChange() {
     // Editing and auditing need a document to act on.
     const bool document = HasDocument();
 
-    acSave->setEnabled(editing);
-    acNew->setEnabled(CanNew && !editing);
-    acModify->setEnabled(CanModify && !editing && !audited && document);
-    acCancel->setEnabled(editing);
-    acDelete->setEnabled(CanDelete && !audited);
-    acPrint->setEnabled(CanPrint);
+    EnableRecordActions(!audited && document, !audited, true);
     acConfirm->setEnabled(CanConfirm && !audited && !editing && document);
-    acFind->setEnabled(!editing);
 
     for (QWidget* w : {static_cast<QWidget*>(lblSubmitDate), static_cast<QWidget*>(lblSubmitUser),
                        static_cast<QWidget*>(wwDBEdtSubmitUser), static_cast<QWidget*>(wwPKSubmitDate),
@@ -310,11 +227,6 @@ void TfrmPaymentBase::dsMasterStateChange() {
         if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) memo->setReadOnly(!editing);
         if (auto* memo = qobject_cast<QTextEdit*>(w)) memo->setReadOnly(!editing);
     }
-
-    acFirst->setEnabled(!QMaster->bof() && !editing);
-    acLast->setEnabled(!QMaster->eof() && !editing);
-    acPrior->setEnabled(acFirst->isEnabled() && !editing);
-    acNext->setEnabled(acLast->isEnabled() && !editing);
 }
 
 void TfrmPaymentBase::dsMasterDataChange(db::Field*) {
@@ -381,53 +293,6 @@ void TfrmPaymentBase::QMasterDeleteError(db::DataSet&, const db::Error& e, db::E
 
 // --- Actions --------------------------------------------------------------------------------------
 
-void TfrmPaymentBase::acNewExecute() {
-    try {
-        QMaster->append();
-    } catch (...) {
-        // A document without its internal id is never left open.
-        if (QMaster->state() == db::DataSetState::Insert) QMaster->cancel();
-        throw;
-    }
-}
-
-void TfrmPaymentBase::acModifyExecute() {
-    if (HasDocument()) QMaster->edit();
-}
-
-void TfrmPaymentBase::acDeleteExecute() {
-    if (!HasDocument()) return;
-    if (!dialogs::warningOkCancel(QStringLiteral("您确定要删除当前单据吗?"), this)) return;
-    QMaster->deleteRecord();
-}
-
-void TfrmPaymentBase::acSaveExecute() {
-    // A refused value has been reported; the document stays in editing.
-    if (!db::FieldLink::commitAll(this)) throw db::Abort();
-    if (QMaster->isEditing()) QMaster->post();
-}
-
-void TfrmPaymentBase::acCancelExecute() {
-    if (!dialogs::warningOkCancel(QStringLiteral("您确定要取消修改吗?"), this)) return;
-    QMaster->cancel();
-}
-
-void TfrmPaymentBase::acFirstExecute() {
-    QMaster->first();
-}
-
-void TfrmPaymentBase::acPriorExecute() {
-    QMaster->prior();
-}
-
-void TfrmPaymentBase::acNextExecute() {
-    QMaster->next();
-}
-
-void TfrmPaymentBase::acLastExecute() {
-    QMaster->last();
-}
-
 void TfrmPaymentBase::acConfirmExecute() {
     if (!HasDocument() || MasterValue(QStringLiteral("fSubmitFlag")).toBool()) return;
     if (!dialogs::warningOkCancel(QStringLiteral("你确定要审核当前单据吗?"), this)) return;
@@ -445,19 +310,4 @@ void TfrmPaymentBase::acConfirmExecute() {
     } catch (const std::exception& e) {
         dialogs::errorWithDetail(QStringLiteral("操作失败！"), messageOf(e), this);
     }
-}
-
-void TfrmPaymentBase::acExitExecute() {
-    close();
-}
-
-// --- Closing ------------------------------------------------------------------------------------------
-
-void TfrmPaymentBase::FormCloseQuery(bool& canClose) {
-    TfrmBase::FormCloseQuery(canClose);
-    canClose = ConfirmSaveChanges();
-}
-
-bool TfrmPaymentBase::ConfirmSaveChanges() {
-    return askSaveChanges(this, QMaster);
 }

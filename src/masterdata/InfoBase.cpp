@@ -1,7 +1,5 @@
 #include "masterdata/InfoBase.h"
 
-#include "data/DataModule.h"
-#include "data/Globals.h"
 #include "dbui/FieldLink.h"
 #include "grid/DBGrid.h"
 #include "ui/Dialogs.h"
@@ -18,7 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmInfoBase::TfrmInfoBase(QWidget* parent) : TfrmBase(parent) {
+TfrmInfoBase::TfrmInfoBase(QWidget* parent) : RecordWindow(Kind::Row, parent) {
     setObjectName(QStringLiteral("frmInfoBase"));
     setWindowTitle(QStringLiteral("资料维护的基类"));
 
@@ -26,6 +24,7 @@ TfrmInfoBase::TfrmInfoBase(QWidget* parent) : TfrmBase(parent) {
     dsBaseInfo = new db::DataSource(QBaseInfo, this);
     dsBaseInfo->setObjectName(QStringLiteral("dsBaseInfo"));
     dsBaseInfo->autoEdit = false;
+    SetRecord(QBaseInfo, dsBaseInfo);
     QIsUnique = clientQuery(this, QStringLiteral("QIsUnique"));
 
     QBaseInfo->beforePost = [this](db::DataSet&) {
@@ -56,82 +55,23 @@ TfrmInfoBase::TfrmInfoBase(QWidget* parent) : TfrmBase(parent) {
     dsBaseInfo->onStateChange = [this](db::DataSource&) { dsBaseInfoStateChange(); };
     dsBaseInfo->onDataChange = [this](db::DataSource&, db::Field*) { dsBaseInfoDataChange(); };
 
-    ToolBar = new QToolBar(this);
-    ToolBar->setObjectName(QStringLiteral("ToolBar"));
-    ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolBar->setMovable(false);
-
-    acNew = makeAction(this, "acNew", QStringLiteral("新增"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
-                       QStyle::SP_FileIcon);
-    acModify = makeAction(this, "acModify", QStringLiteral("编辑"), QKeySequence(Qt::CTRL | Qt::Key_E),
-                          QStyle::SP_FileDialogDetailedView);
-    acDelete = makeAction(this, "acDelete", QStringLiteral("删除"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-                          QStyle::SP_TrashIcon);
-    acSave = makeAction(this, "acSave", QStringLiteral("保存"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                        QStyle::SP_DialogSaveButton);
-    acCancel = makeAction(this, "acCancel", QStringLiteral("取消"),
-                          QKeySequence(Qt::CTRL | Qt::Key_Backspace), QStyle::SP_DialogCancelButton);
-    acFirst = makeAction(this, "acFirst", QStringLiteral("首条"), QKeySequence(Qt::Key_F2),
-                         QStyle::SP_MediaSkipBackward);
-    acPrior = makeAction(this, "acPrior", QStringLiteral("上条"), QKeySequence(Qt::Key_F3),
-                         QStyle::SP_MediaSeekBackward);
-    acNext = makeAction(this, "acNext", QStringLiteral("下条"), QKeySequence(Qt::Key_F4),
-                        QStyle::SP_MediaSeekForward);
-    acLast = makeAction(this, "acLast", QStringLiteral("末条"), QKeySequence(Qt::Key_F5),
-                        QStyle::SP_MediaSkipForward);
-    acFind = makeAction(this, "acFind", QStringLiteral("查找"), QKeySequence(Qt::CTRL | Qt::Key_F),
-                        QStyle::SP_FileDialogContentsView);
     acFilter =
         makeAction(this, "acFilter", QStringLiteral("过滤"), QKeySequence(), QStyle::SP_FileDialogListView);
-    acPrint = makeAction(this, "acPrint", QStringLiteral("打印"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                         QStyle::SP_DialogApplyButton);
-    acExit = makeAction(this, "acExit", QStringLiteral("关闭"), QKeySequence(Qt::CTRL | Qt::Key_Q),
-                        QStyle::SP_DialogCloseButton);
     acFilter->setVisible(false);
-
-    tbtNew = addToolButton(ToolBar, acNew, "tbtNew");
-    tbtModify = addToolButton(ToolBar, acModify, "tbtModify");
-    tbtDelete = addToolButton(ToolBar, acDelete, "tbtDelete");
-    ToolBar->addSeparator();
-    tbtFirst = addToolButton(ToolBar, acFirst, "tbtFirst");
-    tbtPrior = addToolButton(ToolBar, acPrior, "tbtPrior");
-    tbtNext = addToolButton(ToolBar, acNext, "tbtNext");
-    tbtLast = addToolButton(ToolBar, acLast, "tbtLast");
-    ToolBar->addSeparator();
-    tbtSave = addToolButton(ToolBar, acSave, "tbtSave");
-    tbtCancel = addToolButton(ToolBar, acCancel, "tbtCancel");
-    tbtFind = addToolButton(ToolBar, acFind, "tbtFind");
-    tbtFilter = addToolButton(ToolBar, acFilter, "tbtFilter");
-    ToolBar->addSeparator();
-    tbtExit = addToolButton(ToolBar, acExit, "tbtExit");
-
-    onTriggered(acNew, [this] { acNewExecute(); });
-    onTriggered(acModify, [this] { acModifyExecute(); });
-    onTriggered(acDelete, [this] { acDeleteExecute(); });
-    onTriggered(acSave, [this] { acSaveExecute(); });
-    onTriggered(acCancel, [this] { acCancelExecute(); });
-    onTriggered(acFirst, [this] { acFirstExecute(); });
-    onTriggered(acPrior, [this] { acPriorExecute(); });
-    onTriggered(acNext, [this] { acNextExecute(); });
-    onTriggered(acLast, [this] { acLastExecute(); });
-    onTriggered(acFind, [this] { acFindExecute(); });
     onTriggered(acFilter, [this] { acFilterExecute(); });
-    onTriggered(acExit, [this] { acExitExecute(); });
+    tbtSave = AddToolButton(acSave, "tbtSave");
+    tbtCancel = AddToolButton(acCancel, "tbtCancel");
+    tbtFind = AddToolButton(acFind, "tbtFind");
+    tbtFilter = AddToolButton(acFilter, "tbtFilter");
+    ToolBar->addSeparator();
+    tbtExit = AddToolButton(acExit, "tbtExit");
 
     wwLookupDlg = new TwwLookupDlg(this);
     wwLookupDlg->setDataSet(QBaseInfo);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ToolBar);
     clientLayout = new QVBoxLayout;
     clientLayout->setContentsMargins(4, 4, 4, 4);
-    layout->addLayout(clientLayout, 1);
-}
-
-void TfrmInfoBase::onTriggered(QAction* action, const std::function<void()>& handler) {
-    ::onTriggered(this, action, handler);
+    WindowLayout->addLayout(clientLayout, 1);
 }
 
 void TfrmInfoBase::RequireField(const QString& fieldName, const QString& message) {
@@ -147,14 +87,6 @@ void TfrmInfoBase::UpdateRecord() {
         if (link->source() == dsBaseInfo && !link->commit()) throw db::Abort();
 }
 
-void TfrmInfoBase::InitRights() {
-    GrantAllRights = true;
-    CanNew = GrantAllRights;
-    CanModify = GrantAllRights;
-    CanDelete = GrantAllRights;
-    CanPrint = GrantAllRights;
-}
-
 void TfrmInfoBase::FormCreate() {
     InitRights();
     if (QBaseInfo->isActive()) {
@@ -166,77 +98,16 @@ void TfrmInfoBase::FormCreate() {
 }
 
 void TfrmInfoBase::dsBaseInfoStateChange() {
-    const bool editing = QBaseInfo->isEditing();
-    acSave->setEnabled(editing);
-    acNew->setEnabled(CanNew && !editing);
-    acModify->setEnabled(CanModify && !editing);
-    acCancel->setEnabled(editing);
-    acDelete->setEnabled(CanDelete);
-    acPrint->setEnabled(CanPrint);
-    acFind->setEnabled(!editing);
-    acFilter->setEnabled(!editing);
-    acFirst->setEnabled(!editing && !QBaseInfo->bof());
-    acLast->setEnabled(!editing && !QBaseInfo->eof());
-    acPrior->setEnabled(acFirst->isEnabled());
-    acNext->setEnabled(acLast->isEnabled());
+    EnableRecordActions(true, true, true);
+    acFilter->setEnabled(!QBaseInfo->isEditing());
 }
 
 void TfrmInfoBase::dsBaseInfoDataChange() {
     dsBaseInfoStateChange();
 }
 
-void TfrmInfoBase::acNewExecute() {
-    QBaseInfo->append();
-}
-
-void TfrmInfoBase::acModifyExecute() {
-    if (!QBaseInfo->isActive()) QBaseInfo->open();
-    QBaseInfo->edit();
-}
-
-void TfrmInfoBase::acDeleteExecute() {
-    if (!QBaseInfo->isActive() || QBaseInfo->recordCount() == 0) return;
-    if (dialogs::warningOkCancel(QStringLiteral("您确定要删除当前记录吗?"), this)) QBaseInfo->deleteRecord();
-}
-
-void TfrmInfoBase::acSaveExecute() {
-    if (QBaseInfo->isEditing()) QBaseInfo->post();
-}
-
-void TfrmInfoBase::acCancelExecute() {
-    if (dialogs::warningOkCancel(QStringLiteral("您确定要取消修改吗?"), this)) QBaseInfo->cancel();
-}
-
-void TfrmInfoBase::acFirstExecute() {
-    QBaseInfo->first();
-}
-
-void TfrmInfoBase::acPriorExecute() {
-    QBaseInfo->prior();
-}
-
-void TfrmInfoBase::acNextExecute() {
-    QBaseInfo->next();
-}
-
-void TfrmInfoBase::acLastExecute() {
-    QBaseInfo->last();
-}
-
 void TfrmInfoBase::acFindExecute() {
     wwLookupDlg->Execute();
-}
-
-void TfrmInfoBase::acExitExecute() {
-    close();
-}
-
-void TfrmInfoBase::FormCloseQuery(bool& canClose) {
-    canClose = ConfirmSaveChanges();
-}
-
-bool TfrmInfoBase::ConfirmSaveChanges() {
-    return askSaveChanges(this, QBaseInfo);
 }
 
 bool TfrmInfoBase::IsUnique(const QString& paramName, const QString& value) {
@@ -255,16 +126,6 @@ bool TfrmInfoBase::IsUnique(const QString& paramName, const QString& value) {
             return false;
     }
     return true;
-}
-
-QString TfrmInfoBase::GetDBErrorText(const std::exception* e) const {
-    const QList<db::ProviderError>& errors = dmClient->adocnClient->errors();
-    if (!errors.isEmpty())
-        return QStringLiteral("\n\r") + errors.first().description + QStringLiteral(" (错误码:") +
-               QString::number(errors.first().nativeCode) + QLatin1Char(')');
-    if (!e) return {};
-    if (const auto* dbError = dynamic_cast<const db::Error*>(e)) return dbError->message();
-    return QString::fromUtf8(e->what());
 }
 
 void TfrmInfoBase::QBaseInfoPostError(db::DataSet&, const db::Error& e, db::ErrorAction& action) {
