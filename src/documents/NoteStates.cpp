@@ -12,7 +12,6 @@ namespace notestate {
 
 namespace {
 
-const char* const kDeleteLines = "delete from tselloutsub where fid = :fid";
 // A voided note (its void flag or its state says so) is never signed back.
 const char* const kUnscanned =
     "select count(*) from tsellout where fpostingflag = 0 and rtrim(fNO) = :no collate nocase"
@@ -129,29 +128,6 @@ bool mayDelete(const QVariant& state, QWidget* parent) {
     if (DeletePrintedOn || state.toString().trimmed() != Printed) return true;
     dialogs::message(QStringLiteral("已打印单据，不能进行删除!"), parent);
     return false;
-}
-
-void setBatchState(db::DataSet& notes, const QString& state) {
-    notes.edit();
-    set(notes, "fCancelFlag", state == Voided);
-    set(notes, "Fstate", state);
-    notes.post();
-}
-
-void deleteWithLines(db::DataSet& notes) {
-    const QVariant id = notes.fieldByName(QStringLiteral("fID"))->value();
-    db::Connection* c = notes.connection();
-    const bool own = !c->inTransaction();
-    if (own) c->beginTrans();
-    try {
-        // The lines first: a refused header delete then leaves the list as it was.
-        c->execute(QString::fromUtf8(kDeleteLines), {{QStringLiteral("fid"), id}});
-        notes.deleteRecord();
-        if (own) c->commitTrans();
-    } catch (...) {
-        if (own && c->inTransaction()) c->rollbackTrans();
-        throw;
-    }
 }
 
 ScanResult signBackScanned(db::Connection& connection, const QString& number, const QString& operatorName,

@@ -13,9 +13,8 @@ class DataSet;
 
 // What changes the state of a delivery note: the state actions of the note windows
 // (audit, void, sign back, lock, the delete guard and the hiding of a locked note's
-// prices), the state changes and deletes of the batch window, and the sign-back by
-// scanning. The note windows' operations act on the current row of their header data
-// set and post through it, so the window's own checks and save transaction apply.
+// prices) and the sign-back by scanning. The note windows' operations act on the current row of their header
+// data set and post through it, so the window's own checks and save transaction apply.
 namespace notestate {
 
 // The texts of Fstate.
@@ -53,16 +52,6 @@ std::optional<bool> linePricesVisible(const QVariant& lockFlag);
 // (DeletePrintedOn), a note in the state "已打印" gets "已打印单据，不能进行删除!" and
 // false.
 bool mayDelete(const QVariant& state, QWidget* parent);
-
-// Batch processing of the current row of a list of notes: "已作废" sets the void flag
-// and the state, the other states set the state and clear the void flag; posted at
-// once.
-void setBatchState(db::DataSet& notes, const QString& state);
-
-// Deletes the current note of the data set with its lines in one transaction (or in
-// the caller's open transaction). On failure nothing of the note is deleted and the
-// error is thrown.
-void deleteWithLines(db::DataSet& notes);
 
 // Sign-back by scanning: when a note of that number (trimmed) that is not voided has
 // not been signed back by scanning, every such note of the number becomes "已签回"

@@ -1,6 +1,7 @@
 #include "documents/PLCL.h"
 
 #include "clock/Clock.h"
+#include "db/Transaction.h"
 #include "documents/CustomerOut.h"
 #include "documents/NoteKit.h"
 #include "documents/NoteStates.h"
@@ -32,6 +33,12 @@ const char* const kNotes = "select * from tsellout where rtrim(fNO) like :no esc
                            " and rtrim(fkhmc) like :customer escape '\\'"
                            " and fDate >= :dateFrom and fDate < :dateAfter order by fID";
 const char* const kDeleteAction = "批量删除";
+// The batch writes, one statement per listed note (by its row key), all in one
+// transaction: a failure leaves every note as it was.
+const char* const kTick = "update tsellout set FCHECK1 = :on where id = :id";
+const char* const kSetState = "update tsellout set Fstate = :state, fCancelFlag = :voided where id = :id";
+const char* const kDeleteLines = "delete from tselloutsub where fid = :fid";
+const char* const kDeleteNote = "delete from tsellout where id = :id";
 
 } // namespace
 
@@ -190,14 +197,21 @@ void TfrmPLCL::BitBtn2Click() {
 
 void TfrmPLCL::tickAll(bool on) {
     requireList();
-    const int current = QNotes->recNo();
-    for (int row = 0; row < QNotes->recordCount(); ++row) {
-        QNotes->moveTo(row);
-        QNotes->edit();
-        QNotes->fieldByName(QStringLiteral("FCHECK1"))->setValue(on);
-        QNotes->post();
-    }
-    if (current >= 0 && current < QNotes->recordCount()) QNotes->moveTo(current);
+    QNotes->checkBrowseMode();
+    const db::Field* id = QNotes->fieldByName(QStringLiteral("id"));
+    db::Field* tick = QNotes->fieldByName(QStringLiteral("FCHECK1"));
+    std::vector<int> rows;
+    for (int row = 0; row < QNotes->recordCount(); ++row)
+        if (QNotes->valueAt(row, tick->index()).toBool() != on) rows.push_back(row);
+    if (rows.empty()) return;
+    db::Connection& c = *QNotes->connection();
+    db::Connection::Batch batch(c);
+    db::Transaction t(c);
+    for (const int row : rows)
+        c.execute(QString::fromUtf8(kTick), {{QStringLiteral("on"), on ? 1 : 0},
+                                             {QStringLiteral("id"), QNotes->valueAt(row, id->index())}});
+    t.commit();
+    QNotes->setStoredValues(tick, on, rows);
 }
 
 void TfrmPLCL::requireList() {
@@ -214,19 +228,29 @@ void TfrmPLCL::bitbtnOkClick() {
     QString action;
     for (const QRadioButton* b : Actions)
         if (b->isChecked()) action = b->text();
-    // A deleted row is followed by the next one at the same position, which is
-    // examined in its turn.
-    for (int row = 0; row < QNotes->recordCount();) {
-        QNotes->moveTo(row);
-        if (!QNotes->fieldByName(QStringLiteral("FCHECK1"))->asBoolean()) {
-            ++row;
-        } else if (action == QString::fromUtf8(kDeleteAction)) {
-            notestate::deleteWithLines(*QNotes);
+    QNotes->checkBrowseMode();
+    const bool deleting = action == QString::fromUtf8(kDeleteAction);
+    const int id = QNotes->fieldByName(QStringLiteral("id"))->index();
+    const int noteId = QNotes->fieldByName(QStringLiteral("fID"))->index();
+    const int tick = QNotes->fieldByName(QStringLiteral("FCHECK1"))->index();
+    db::Connection& c = *QNotes->connection();
+    db::Connection::Batch batch(c);
+    db::Transaction t(c);
+    for (int row = 0; row < QNotes->recordCount(); ++row) {
+        if (!QNotes->valueAt(row, tick).toBool()) continue;
+        const QVariant key = QNotes->valueAt(row, id);
+        if (deleting) {
+            c.execute(QString::fromUtf8(kDeleteLines),
+                      {{QStringLiteral("fid"), QNotes->valueAt(row, noteId)}});
+            c.execute(QString::fromUtf8(kDeleteNote), {{QStringLiteral("id"), key}});
         } else {
-            notestate::setBatchState(*QNotes, action);
-            ++row;
+            c.execute(QString::fromUtf8(kSetState),
+                      {{QStringLiteral("state"), action},
+                       {QStringLiteral("voided"), action == notestate::Voided ? 1 : 0},
+                       {QStringLiteral("id"), key}});
         }
     }
+    t.commit();
     // A note being entered there is not thrown away by a refresh.
     if (frmCustomerOut && !frmCustomerOut->QMaster->isEditing()) {
         frmCustomerOut->QMaster->requery();

@@ -34,7 +34,7 @@ public:
     void FormClose(CloseAction& action) override;
 
     db::DataSet* QCustomer;
-    db::DataSet* QNotes; // the listed notes, written row by row
+    db::DataSet* QNotes; // the listed notes; ticks and batches are written in one transaction each
     QLineEdit* edtNO;
     QLineEdit* edtHandNO;
     grid::LookupCombo* dblkCustomer;

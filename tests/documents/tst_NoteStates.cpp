@@ -458,7 +458,7 @@ private Q_SLOTS:
         QCOMPARE(fx->lines(203), 1);
     }
 
-    void batchDeleteKeepsTheLinesOfARefusedNote() {
+    void batchDeleteKeepsEveryNoteWhenOneIsRefused() {
         run(QStringLiteral("create trigger refuse_note_delete before delete on tsellout when old.fID = 202"
                            " begin select raise(abort, '此单据不能删除'); end"));
         TfrmPLCL* b = batch();
@@ -467,15 +467,85 @@ private Q_SLOTS:
         choose(b, QStringLiteral("批量删除"));
         b->bitbtnOk->click();
         QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("此单据不能删除")});
-        // The walk stops there: notes before it are gone, the refused one is whole, the
-        // rest untouched.
-        QCOMPARE(fx->headers(201), 0);
-        QCOMPARE(fx->lines(201), 0);
+        // The batch is one transaction: the notes before the refused one are kept too.
+        QCOMPARE(fx->headers(201), 1);
+        QCOMPARE(fx->lines(201), 2);
         QCOMPARE(fx->headers(202), 1);
         QCOMPARE(fx->lines(202), 1);
         QCOMPARE(fx->headers(204), 1);
         QVERIFY(!dmClient->adocnClient->inTransaction());
         QVERIFY(frmPLCL && frmPLCL->isVisible());
+        QCOMPARE(b->QNotes->recordCount(), 5);
+    }
+
+    // "全选", "全不选" and each action leave the same rows as walking the list note by
+    // note through the data set (move, edit, post), as the window once did.
+    void batchWritesWhatTheNoteByNoteWalkWrites_data() {
+        QTest::addColumn<QString>("button");
+        for (const char* b : {"全选", "全不选", "未打印", "已打印", "已签回", "已作废", "批量删除"})
+            QTest::newRow(b) << QString::fromUtf8(b);
+    }
+    void batchWritesWhatTheNoteByNoteWalkWrites() {
+        QFETCH(QString, button);
+        auto stored = [this] {
+            QList<QVariantList> rows;
+            for (const char* table : {"tsellout", "tselloutsub"})
+                for (const QVariantList& r :
+                     fx->program->db()
+                         .select(QStringLiteral("select * from %1 order by id").arg(QLatin1String(table)))
+                         .rows)
+                    rows << r;
+            return rows;
+        };
+        // 206 is voided; 201, 204 and 206 are ticked, 202 and 208 not.
+        auto listTicked = [this] {
+            run(QStringLiteral("update tsellout set fCancelFlag = 1, Fstate = '已作废' where fID = 206"));
+            TfrmPLCL* b = batch();
+            for (int fid : {201, 204, 206})
+                tick(b, fid);
+            return b;
+        };
+        const bool ticking = button == QStringLiteral("全选") || button == QStringLiteral("全不选");
+        TfrmPLCL* b = listTicked();
+        db::DataSet* n = b->QNotes;
+        for (int row = 0; row < n->recordCount();) {
+            n->moveTo(row);
+            if (ticking) {
+                n->edit();
+                n->fieldByName(QStringLiteral("FCHECK1"))->setValue(button == QStringLiteral("全选"));
+                n->post();
+                ++row;
+            } else if (!n->fieldByName(QStringLiteral("FCHECK1"))->asBoolean()) {
+                ++row;
+            } else if (button == QStringLiteral("批量删除")) {
+                run(QStringLiteral("delete from tselloutsub where fid = %1")
+                        .arg(n->fieldByName(QStringLiteral("fID"))->asInteger()));
+                n->deleteRecord();
+            } else {
+                n->edit();
+                n->fieldByName(QStringLiteral("fCancelFlag"))->setValue(button == QStringLiteral("已作废"));
+                n->fieldByName(QStringLiteral("Fstate"))->setValue(button);
+                n->post();
+                ++row;
+            }
+        }
+        const QList<QVariantList> expected = stored();
+
+        cleanup();
+        init();
+        b = listTicked();
+        if (ticking) {
+            (button == QStringLiteral("全选") ? b->BitBtn1 : b->BitBtn2)->click();
+            // The list shows what is stored.
+            for (int row = 0; row < b->QNotes->recordCount(); ++row)
+                QCOMPARE(b->QNotes->valueAt(row, QStringLiteral("FCHECK1")).toBool(),
+                         button == QStringLiteral("全选"));
+        } else {
+            choose(b, button);
+            b->bitbtnOk->click();
+        }
+        QVERIFY(dialogs::testing::shown().isEmpty());
+        QCOMPARE(stored(), expected);
     }
 
     void batchBeforeAQueryOrWithoutNotes() {

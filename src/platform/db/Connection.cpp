@@ -17,9 +17,8 @@
 namespace db {
 
 const ColumnInfo* TableInfo::column(const QString& name) const {
-    for (const auto& c : columns)
-        if (c.name.compare(name, Qt::CaseInsensitive) == 0) return &c;
-    return nullptr;
+    const auto it = indexOf.constFind(name.toLower());
+    return it == indexOf.constEnd() ? nullptr : &columns[size_t(*it)];
 }
 
 QString dateTimeText(const QDateTime& value) {
@@ -381,6 +380,33 @@ QVariant Connection::scalar(const QString& sql, const Params& params) {
     return r.rows.front().first();
 }
 
+void Connection::each(const QString& sql, const Params& params, const std::function<void(const Row&)>& row) {
+    StatementUse stmt(*this, sql);
+    bind(stmt.get(), params);
+    const Row current(stmt.get());
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+        row(current);
+    if (rc != SQLITE_DONE) fail(rc);
+}
+
+bool Connection::Row::isNull(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+qint64 Connection::Row::integer(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
+
+double Connection::Row::real(int column) const {
+    return sqlite3_column_double(stmt_, column);
+}
+
+QByteArrayView Connection::Row::bytes(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return QByteArrayView(text, text ? sqlite3_column_bytes(stmt_, column) : 0);
+}
+
 qint64 Connection::lastInsertRowId() const {
     return db_ ? sqlite3_last_insert_rowid(db_) : 0;
 }
@@ -427,6 +453,7 @@ const TableInfo* Connection::tableInfo(const QString& name) {
         c.hasDefault = !row.value(4).isNull();
         c.pk = row.value(5).toInt();
         if (c.pk) ++pkCount;
+        info->indexOf.insert(c.name.toLower(), int(info->columns.size()));
         info->columns.push_back(c);
     }
     if (pkCount == 1)

@@ -2,6 +2,7 @@
 
 #include "db/Error.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,7 +36,9 @@ struct TableInfo {
     QString name;
     bool isView = false;
     std::vector<ColumnInfo> columns;
-    QString integerKey; // the INTEGER PRIMARY KEY column (rowid alias), if any
+    QString integerKey;          // the INTEGER PRIMARY KEY column (rowid alias), if any
+    QHash<QString, int> indexOf; // lower-case column name -> position in columns
+    // The column of that name (any case); a hash look-up, as posts ask for every field.
     const ColumnInfo* column(const QString& name) const;
 };
 
@@ -78,6 +82,23 @@ public:
     ResultSet select(const QString& sql, const Params& params = {});
     // First column of the first row, or a null value when there is none.
     QVariant scalar(const QString& sql, const Params& params = {});
+    // The current row of a statement that each() walks, read column by column.
+    class Row {
+    public:
+        bool isNull(int column) const;
+        qint64 integer(int column) const;
+        double real(int column) const;
+        // A text's bytes, valid until the next row.
+        QByteArrayView bytes(int column) const;
+
+    private:
+        friend class Connection;
+        explicit Row(sqlite3_stmt* stmt) : stmt_(stmt) {}
+        sqlite3_stmt* stmt_;
+    };
+    // Runs a statement and hands its rows one by one to row() without keeping them: a
+    // pass over more rows than are worth holding as values.
+    void each(const QString& sql, const Params& params, const std::function<void(const Row&)>& row);
     qint64 lastInsertRowId() const;
 
     // The errors of the last statement that failed on this connection; cleared

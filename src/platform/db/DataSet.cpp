@@ -715,6 +715,27 @@ void DataSet::checkBrowseMode() {
         cancel();
 }
 
+void DataSet::setStoredValues(Field* field, const QVariant& value, const std::vector<int>& rows) {
+    if (!isActive()) throw Error(QStringLiteral("数据集没有打开"));
+    if (isEditing())
+        throw Error(QStringLiteral("数据集正在编辑，不能成批修改字段 '%1'").arg(field->fieldName()));
+    if (!field->isBound()) throw Error(QStringLiteral("找不到字段 '%1'").arg(field->fieldName()));
+    const detail::Cell stored =
+        field->isWithheld() ? detail::Cell() : detail::toCell(field->normalize(value), atoms_);
+    for (const int row : rows) {
+        if (row < 0 || row >= int(visible_.size())) continue;
+        const size_t index = size_t(visible_[size_t(row)]);
+        table_.set(index, field->index(), stored);
+        // A row with pending cached changes keeps the value as stored too.
+        if (index < states_.size() && states_[index].original)
+            (*states_[index].original)[field->index()] = stored;
+    }
+    if (disabled_) return;
+    Q_EMIT modelReset();
+    Q_EMIT fieldChanged(nullptr);
+    Q_EMIT currentChanged();
+}
+
 void DataSet::deleteRecord() {
     if (!isActive()) throw Error(QStringLiteral("数据集没有打开"));
     if (state_ == DataSetState::Insert) {

@@ -197,6 +197,10 @@ public:
     void deleteRecord();
     // Posts a modified row, cancels an untouched one; what a move to another row does.
     void checkBrowseMode();
+    // Gives a field the same value in the listed visible rows as their stored value,
+    // for rows that one statement of the caller has just written: nothing is written,
+    // no handler runs, and the views are told once. Not while a row is being edited.
+    void setStoredValues(Field* field, const QVariant& value, const std::vector<int>& rows);
 
     // --- Cached updates ---------------------------------------------------
     bool hasPendingUpdates() const;
