@@ -7,6 +7,7 @@
 #include "ui/Dialogs.h"
 
 #include <QDateEdit>
+#include <QHash>
 #include <QLayout>
 #include <QProgressBar>
 
@@ -19,8 +20,9 @@ namespace {
 // paid (receipts, by the customer's name) before and within the period, summed
 // once per name for the whole run instead of once per customer. :after is the day
 // after the period; a period that ends before it starts still needs everything
-// before its first day. %1 is one of the two delivery sums below. Names are matched
-// folded to lower case, as the customer-name index of the notes holds them.
+// before its first day. %1 is one of the delivery sums below. Names are matched
+// folded to lower case, as the customer-name index of the notes holds them; the
+// folded name ends each row.
 const char* const kBalances =
     "with cust as ("
     " select distinct fName as fname, fRemain as fremain from tCustomer"
@@ -33,7 +35,7 @@ const char* const kBalances =
     " from view_skmx where fDate < max(:from, :after)"
     " and lower(rtrim(fName)) in (select n from names) group by 1)"
     " select c.fname, coalesce(d.before, 0) - coalesce(p.before, 0) + coalesce(c.fremain, 0),"
-    " coalesce(d.within, 0), coalesce(p.within, 0)"
+    " coalesce(d.within, 0), coalesce(p.within, 0), lower(trim(c.fname))"
     " from cust c left join delivered d on d.n = lower(trim(c.fname))"
     " left join paid p on p.n = lower(trim(c.fname))"
     " order by c.fname collate pinyin, c.fremain";
@@ -50,6 +52,18 @@ const char* const kDeliveredToAll =
     " total(case when h.fDate >= :from and h.fDate < :after then s.m end) as within"
     " from (select fID, total(fMoney) as m from tselloutsub group by fID) s"
     " join tsellout h on h.fID = s.fID where h.fCancelFlag = 0 and h.fDate < max(:from, :after) group by 1";
+// Every customer's deliveries come from the two passes below instead: none here.
+const char* const kNoDeliveries = "select '' as n, 0 as before, 0 as within where 0";
+// The two passes, both in note order: each note's lines summed, and the notes (not
+// cancelled) before the period's end with their customer name as kBalances matches it
+// (trimmed, folded to lower case). Joined here by
+// walking both at once, they read every line once instead of looking up each note's
+// lines, and group the notes by name without sorting them.
+const char* const kNoteTotals =
+    "select fID, total(fMoney) from tselloutsub where fID is not null group by fID order by fID";
+const char* const kNotesBefore =
+    "select fID, fDate < :from, fDate >= :from and fDate < :after, lower(rtrim(fkhmc)) from tsellout"
+    " where fCancelFlag = 0 and fDate < max(:from, :after) and fID is not null order by fID";
 const char* const kClear = "delete from bill_ysk_tmp";
 const char* const kInsert = "insert into bill_ysk_tmp (fname, fqcje, fbqfs, fbqsk, fqmje)"
                             " values (:name, :opening, :delivered, :received, :closing)";
@@ -88,23 +102,71 @@ db::Params receivables::BalancesParams(const QString& customer, const QDate& fro
             {QStringLiteral("after"), to.addDays(1).toString(day)}};
 }
 
+namespace {
+
+struct Delivered {
+    double before = 0;
+    double within = 0;
+};
+
+// Every customer name's deliveries before and within the period, from kNoteTotals and
+// kNotesBefore.
+QHash<QByteArray, Delivered> deliveredByName(db::Connection& c, const db::Params& period) {
+    std::vector<std::pair<qint64, double>> totals;
+    c.each(QString::fromUtf8(kNoteTotals), {},
+           [&](const db::Connection::Row& r) { totals.emplace_back(r.integer(0), r.real(1)); });
+    QHash<QByteArray, Delivered> byName;
+    size_t at = 0;
+    c.each(QString::fromUtf8(kNotesBefore), period, [&](const db::Connection::Row& r) {
+        const qint64 id = r.integer(0);
+        while (at < totals.size() && totals[at].first < id)
+            ++at;
+        // A note without lines delivered nothing.
+        if (at == totals.size() || totals[at].first != id || r.isNull(3)) return;
+        const QByteArrayView text = r.bytes(3);
+        // Looked up in place; only a name met for the first time is copied.
+        auto it = byName.find(QByteArray::fromRawData(text.data(), text.size()));
+        if (it == byName.end()) it = byName.insert(text.toByteArray(), {});
+        Delivered& d = *it;
+        if (r.integer(1)) d.before += totals[at].second;
+        if (r.integer(2)) d.within += totals[at].second;
+    });
+    return byName;
+}
+
+} // namespace
+
 void receivables::RollForward(db::Connection& c, const QString& customer, const QDate& from, const QDate& to,
                               db::DataSet& rows, const std::function<void()>& step) {
     rows.close();
-    const db::ResultSet balances =
-        c.select(BalancesSql(customer.trimmed().isEmpty()), BalancesParams(customer, from, to));
+    const db::Params params = BalancesParams(customer, from, to);
+    db::ResultSet balances;
+    if (customer.trimmed().isEmpty()) {
+        const QHash<QByteArray, Delivered> delivered = deliveredByName(c, params);
+        balances = c.select(QString::fromUtf8(kBalances).arg(QString::fromUtf8(kNoDeliveries)), params);
+        for (QVariantList& b : balances.rows) {
+            const Delivered d = delivered.value(b.at(4).toString().toUtf8());
+            b[1] = b.at(1).toDouble() + d.before;
+            b[2] = d.within;
+        }
+    } else {
+        balances = c.select(BalancesSql(false), params);
+    }
+    db::Connection::Batch batch(c); // one insert statement for every row
     try {
         db::Transaction t(c);
         c.execute(QString::fromUtf8(kClear));
         for (const QVariantList& b : balances.rows) {
-            const double opening = b.at(1).toDouble(), delivered = b.at(2).toDouble(),
-                         received = b.at(3).toDouble();
+            // The amounts have two decimals: rounding drops what binary sums leave over.
+            const double opening = db::roundTo(b.at(1).toDouble(), 2),
+                         delivered = db::roundTo(b.at(2).toDouble(), 2),
+                         received = db::roundTo(b.at(3).toDouble(), 2);
             c.execute(QString::fromUtf8(kInsert),
                       {{QStringLiteral("name"), b.at(0)},
                        {QStringLiteral("opening"), opening},
                        {QStringLiteral("delivered"), delivered},
                        {QStringLiteral("received"), received},
-                       {QStringLiteral("closing"), opening + delivered - received}});
+                       {QStringLiteral("closing"), db::roundTo(opening + delivered - received, 2)}});
             if (step) step();
         }
         rows.setSql(QString::fromUtf8(kRows));

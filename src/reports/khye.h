@@ -19,9 +19,10 @@ namespace receivables {
 void RollForward(db::Connection& c, const QString& customer, const QDate& from, const QDate& to,
                  db::DataSet& rows, const std::function<void()>& step = {});
 
-// The statement of a run's balances: every customer's deliveries summed in one pass
+// One statement of a run's balances: every customer's deliveries summed in one pass
 // over the notes, or the named customers' found through the name index; and its
-// parameters.
+// parameters. A run for every customer gets the same rows faster by reading the
+// lines and the notes in two passes in note order (see RollForward).
 QString BalancesSql(bool everyCustomer);
 db::Params BalancesParams(const QString& customer, const QDate& from, const QDate& to);
 

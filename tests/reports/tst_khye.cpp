@@ -101,6 +101,65 @@ private Q_SLOTS:
                  QStringList{"ABC商行:17:20:5:32"});
     }
 
+    // Every customer's run, which reads all lines and notes in two passes, gives each
+    // row the four sums of the customer's name as one query each would.
+    void everyCustomerAsFourSumsEach_data() {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("March") << QDate(2024, 3, 1) << QDate(2024, 3, 31);
+        QTest::newRow("one day") << QDate(2024, 3, 15) << QDate(2024, 3, 15);
+        QTest::newRow("the year") << QDate(2024, 1, 1) << QDate(2024, 12, 31);
+        QTest::newRow("before everything") << QDate(2023, 1, 1) << QDate(2023, 12, 31);
+        QTest::newRow("a period that starts after it ends") << QDate(2024, 3, 20) << QDate(2024, 3, 10);
+    }
+    void everyCustomerAsFourSumsEach() {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        // A note without customer name, one with an empty name, notes whose lines come
+        // before their header, and a customer's notes under his name in other letter case.
+        fx->db().execute(QStringLiteral(
+            "insert into tsellout (fID, fNO, fkhmc, fDate, fCancelFlag) values"
+            " (13, 'XS113', null, '2024-03-02', 0), (14, 'XS114', '', '2024-03-03', 0),"
+            " (15, 'XS115', 'Ab商行', '2024-03-04', 0), (16, 'XS116', 'aB商行 ', '2024-02-04', 0)"));
+        fx->db().execute(QStringLiteral("insert into tselloutsub (fID, fMoney) values"
+                                        " (13, 9), (14, 4), (3, 0.1), (3, 0.2), (15, 6), (16, 11)"));
+        fx->db().execute(QStringLiteral("insert into tCustomer (fID, fCode, fName, fRemain) values"
+                                        " (21, 'KH21', 'AB商行', 3), (22, 'KH22', 'ab商行', 4)"));
+        fx->db().execute(
+            QStringLiteral("insert into tPayCustomer (fID, fNO, fPayType, fDate, fCustomerID, fSum)"
+                           " values (21, 'SK121', '0', '2024-03-12 09:00:00', 22, 2)"));
+        open();
+        run({}, from, to);
+        const QString lines =
+            QStringLiteral("select total(fMoney) from view_cpfh_mx where lower(rtrim(fkhmc)) = lower(:n)"
+                           " and fCancelFlag = 0 and fDate %1");
+        const QString receipts = QStringLiteral(
+            "select total(fSum) from view_skmx where rtrim(fName) = :n collate nocase and fDate %1");
+        const QString before = QStringLiteral("< :from"),
+                      within = QStringLiteral(">= :from and fDate < :after");
+        QStringList expected;
+        for (const QVariantList& c :
+             fx->db()
+                 .select(
+                     QStringLiteral("select distinct fName, fRemain from tCustomer where rtrim(fName) <> ''"
+                                    " order by fName collate pinyin, fRemain"))
+                 .rows) {
+            const db::Params p{{"n", c.at(0).toString().trimmed()},
+                               {"from", from.toString(Qt::ISODate)},
+                               {"after", to.addDays(1).toString(Qt::ISODate)}};
+            auto sum = [&](const QString& sql, const QString& when) {
+                return fx->db().scalar(sql.arg(when), p).toDouble();
+            };
+            const double opening = sum(lines, before) - sum(receipts, before) + c.at(1).toDouble();
+            const double delivered = sum(lines, within), received = sum(receipts, within);
+            QStringList cells{c.at(0).toString().trimmed()};
+            for (double v : {opening, delivered, received, opening + delivered - received})
+                cells << QString::number(db::roundTo(v, 2));
+            expected << cells.join(QLatin1Char(':'));
+        }
+        QCOMPARE(resultRows(w->qrkmx, kRowFields), expected);
+    }
+
     void footers() {
         open();
         run({}, {2024, 3, 1}, {2024, 3, 31});

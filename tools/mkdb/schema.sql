@@ -137,7 +137,8 @@ CREATE TABLE tsellout (
     fpostinguser    TEXT(50) COLLATE NOCASE,
     fSignUser       TEXT(50) COLLATE NOCASE
 );
-CREATE INDEX ix_tsellout_fID ON tsellout (fID);
+-- The receivables walk every note in fID order with these columns: the index covers them.
+CREATE INDEX ix_tsellout_fID ON tsellout (fID, fCancelFlag, fDate, fkhmc);
 CREATE INDEX ix_tsellout_fDate ON tsellout (fDate);
 CREATE INDEX ix_tsellout_fNO ON tsellout (fNO);
 CREATE INDEX ix_tsellout_fkhbh ON tsellout (fkhbh);
@@ -163,7 +164,8 @@ CREATE TABLE tselloutsub (
     fPrePrice       DECIMAL(10,4),
     fSOQty          DECIMAL(10,2)
 );
-CREATE INDEX ix_tselloutsub_fID ON tselloutsub (fID);
+-- Covers the lines' amounts per note, which the receivables sum for every note.
+CREATE INDEX ix_tselloutsub_fID ON tselloutsub (fID, fMoney);
 CREATE INDEX ix_tselloutsub_fResID ON tselloutsub (fResID);
 
 CREATE TABLE tPayCustomer (
