@@ -19,6 +19,10 @@ namespace {
 const char* const kSelect = "select %1, cast(substr(fDate, 6, 2) as integer),"
                             " sum(case when %2 then fqty end), sum(case when %2 then fMoney end)"
                             " from view_cpfh_mx";
+// Each line of the year: its product id (%1, or null), its month, whether the filters
+// let it through (%2) and its quantity and amount, then its keys (%3).
+const char* const kLines = "select %1, cast(substr(fDate, 6, 2) as integer), case when %2 then 1 else 0 end,"
+                           " fqty, fMoney, %3 from view_cpfh_mx";
 const char* const kDate = "fDate";
 const char* const kNoRows = "对不起,无相应数据!";
 // The grids' column layouts, beside the program.
@@ -127,6 +131,179 @@ std::vector<AnnualRow> annualRows(db::Connection& c, const QList<AnnualKey>& key
     return rows;
 }
 
+namespace {
+
+// A text as the engine's rtrim gives it: without trailing blanks.
+QByteArrayView rtrimmed(QByteArrayView text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == ' ')
+        --n;
+    return text.first(n);
+}
+
+char folded(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// Appends a key as the engine's NOCASE compares it: ASCII letters in lower case.
+void appendFolded(QByteArray& to, QByteArrayView text) {
+    for (const char c : text)
+        to.append(folded(c));
+}
+
+bool sameFolded(QByteArrayView text, QByteArrayView foldedKey) {
+    if (text.size() != foldedKey.size()) return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (folded(text[i]) != foldedKey[i]) return false;
+    return true;
+}
+
+void addLine(MonthSums& s, int month, const db::Connection::Row& r) {
+    if (month < 0 || month >= kMonths) return;
+    if (!r.isNull(3)) add(s.qty[size_t(month)], r.real(3));
+    if (!r.isNull(4)) add(s.amount[size_t(month)], r.real(4));
+}
+
+void addSums(MonthSums& to, const MonthSums& from) {
+    for (size_t m = 0; m < size_t(kMonths); ++m) {
+        add(to.qty[m], from.qty[m]);
+        add(to.amount[m], from.amount[m]);
+    }
+}
+
+// The lines of one row. Its keys are shown as the grouping engine shows them: as
+// written on the last line read of the earliest month.
+struct Group {
+    QByteArray shown; // each key after a zero byte
+    int shownMonth = kMonths;
+    qint64 shownLine = -1;
+    MonthSums sums;
+
+    // Whether the line read as `line` of `month` shows the keys instead.
+    bool spelledBy(int month, qint64 line) const {
+        return shownLine < 0 || month < shownMonth || (month == shownMonth && line > shownLine);
+    }
+    void show(QByteArray keys, int month, qint64 line) {
+        shown = std::move(keys);
+        shownMonth = month;
+        shownLine = line;
+    }
+    void take(const Group& other) {
+        if (spelledBy(other.shownMonth, other.shownLine))
+            show(other.shown, other.shownMonth, other.shownLine);
+        addSums(sums, other.sums);
+    }
+};
+
+// The lines of one product id while their keys are the same but for letter case.
+struct IdGroup {
+    QList<QByteArray> keys; // folded
+    Group group;
+    bool mixed = false;
+};
+
+} // namespace
+
+std::vector<AnnualRow> annualRowsInOnePass(db::Connection& c, const QList<AnnualKey>& keys,
+                                           ReportQuery filters, int year, const QString& id) {
+    const QString counted = filters.takeConditions();
+    filters.dayRange(QString::fromLatin1(kDate), QDate(year, 1, 1), QDate(year, 12, 31));
+    QStringList columns;
+    for (const AnnualKey& k : keys)
+        columns << k.column;
+    filters.setSelect(QString::fromUtf8(kLines).arg(id.isEmpty() ? QStringLiteral("null") : id, counted,
+                                                    columns.join(QStringLiteral(", "))));
+    const int n = int(keys.size());
+    constexpr int first = 5; // the first key's column
+    // By the folded keys, each after a zero byte: an empty key and none are the same.
+    QHash<QByteArray, Group> byKeys;
+    QHash<qint64, IdGroup> byId;
+    QByteArray joined;
+    auto keysOf = [&](const db::Connection::Row& r, bool fold) {
+        joined.clear();
+        for (int i = 0; i < n; ++i) {
+            joined.append('\0');
+            if (fold)
+                appendFolded(joined, rtrimmed(r.bytes(first + i)));
+            else
+                joined.append(rtrimmed(r.bytes(first + i)));
+        }
+        return joined;
+    };
+    qint64 line = 0;
+    c.each(filters.sql(), filters.params(), [&](const db::Connection::Row& r) {
+        const int month = int(r.integer(1)) - 1;
+        const bool counts = r.integer(2) != 0;
+        ++line;
+        Group* g = nullptr;
+        if (!r.isNull(0)) {
+            IdGroup& ig = byId[r.integer(0)];
+            if (ig.group.shownLine < 0 && !ig.mixed) {
+                for (int i = 0; i < n; ++i) {
+                    QByteArray k;
+                    appendFolded(k, rtrimmed(r.bytes(first + i)));
+                    ig.keys << k;
+                }
+            }
+            bool same = !ig.mixed;
+            for (int i = 0; i < n && same; ++i)
+                same = sameFolded(rtrimmed(r.bytes(first + i)), ig.keys[i]);
+            if (same) {
+                g = &ig.group;
+            } else if (!ig.mixed) {
+                // Its lines so far go by their keys, as all its later lines do.
+                QByteArray k;
+                for (const QByteArray& key : std::as_const(ig.keys))
+                    k.append('\0').append(key);
+                byKeys[k].take(ig.group);
+                ig.mixed = true;
+            }
+        }
+        if (!g) g = &byKeys[keysOf(r, true)];
+        if (g->spelledBy(month, line)) g->show(keysOf(r, false), month, line);
+        if (counts) addLine(g->sums, month, r);
+    });
+    for (const IdGroup& ig : std::as_const(byId)) {
+        if (ig.mixed) continue;
+        QByteArray k;
+        for (const QByteArray& key : ig.keys)
+            k.append('\0').append(key);
+        byKeys[k].take(ig.group);
+    }
+
+    // The rows in the order of their keys, as the engine orders them without letter
+    // case: by the folded bytes; each month summed over the rows that share the matched
+    // keys.
+    std::vector<QByteArray> order;
+    order.reserve(size_t(byKeys.size()));
+    for (auto it = byKeys.cbegin(); it != byKeys.cend(); ++it)
+        order.push_back(it.key());
+    std::sort(order.begin(), order.end());
+    std::vector<AnnualRow> rows;
+    std::vector<QByteArray> matchedOf;
+    QHash<QByteArray, MonthSums> matchedSums;
+    for (const QByteArray& k : order) {
+        const Group& g = byKeys[k];
+        AnnualRow row;
+        const QList<QByteArray> shown = g.shown.split('\0');
+        const QList<QByteArray> parts = k.split('\0');
+        QByteArray matched;
+        for (int i = 0; i < n; ++i) {
+            row.keys << QString::fromUtf8(shown.value(i + 1));
+            if (keys[i].matched) matched.append('\0').append(parts.value(i + 1));
+        }
+        addSums(matchedSums[matched], g.sums);
+        matchedOf.push_back(matched);
+        rows.push_back(std::move(row));
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const MonthSums& s = matchedSums[matchedOf[i]];
+        rows[i].qty = s.qty;
+        rows[i].amount = s.amount;
+    }
+    return rows;
+}
+
 // --- The window ---------------------------------------------------------------------------------
 
 namespace {
@@ -192,8 +369,10 @@ ReportSetup withCrosstab(ReportSetup s, const QList<AnnualKey>& keys, bool quant
 
 } // namespace
 
-AnnualSummary::AnnualSummary(ReportSetup setup, QList<AnnualKey> keys, bool quantities, QWidget* parent)
-    : ReportWindow(withCrosstab(std::move(setup), keys, quantities), parent), keys_(std::move(keys)) {
+AnnualSummary::AnnualSummary(ReportSetup setup, QList<AnnualKey> keys, bool quantities, QWidget* parent,
+                             QString id)
+    : ReportWindow(withCrosstab(std::move(setup), keys, quantities), parent), keys_(std::move(keys)),
+      id_(std::move(id)) {
     Qdetail = new db::MemDataSet(this);
     Qdetail->setObjectName(QStringLiteral("Qdetail"));
     for (const char* field : kKeyFields)
@@ -232,7 +411,7 @@ void AnnualSummary::BuildAnnualCrosstab() {
         ReportQuery filters({});
         AddFilterConditions(filters);
         try {
-            rows = annualRows(*ResultConnection(), keys_, annualStatement(keys_, filters, year));
+            rows = annualRowsInOnePass(*ResultConnection(), keys_, filters, year, id_);
         } catch (const db::Error& e) {
             dialogs::error(e.message(), this);
             return;

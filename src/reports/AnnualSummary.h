@@ -53,6 +53,12 @@ Statement annualStatement(const QList<AnnualKey>& keys, ReportQuery filters, int
 std::vector<AnnualRow> annualRows(db::Connection& c, const QList<AnnualKey>& keys,
                                   const Statement& statement);
 
+// The same rows from one pass over the year's lines, grouped here instead of sorted by
+// the engine: by the product id column `id` (when given) as long as the lines of an id
+// carry the same keys, by the keys themselves otherwise. Throws db::Error.
+std::vector<AnnualRow> annualRowsInOnePass(db::Connection& c, const QList<AnnualKey>& keys,
+                                           ReportQuery filters, int year, const QString& id = {});
+
 // The annual twelve-month summaries: a year in place of the days, and in place of
 // the result query the in-memory table Qdetail with the row keys (Fcode, Fname,
 // fspec, fcolor, funits) and each month's quantity n1…n12 and amount m1…m12. The
@@ -63,7 +69,9 @@ class AnnualSummary : public ReportWindow {
     Q_OBJECT
 public:
     // quantities: the grid shows each month's quantity beside its amount.
-    AnnualSummary(ReportSetup setup, QList<AnnualKey> keys, bool quantities, QWidget* parent);
+    // id: the lines' product id column, when the keys name a product.
+    AnnualSummary(ReportSetup setup, QList<AnnualKey> keys, bool quantities, QWidget* parent,
+                  QString id = {});
 
     void BuildReportQuery() override; // BuildAnnualCrosstab
     void ToolButton4Click() override; // the export, after the row being edited is kept
@@ -78,4 +86,5 @@ protected:
 
 private:
     QList<AnnualKey> keys_;
+    QString id_;
 };

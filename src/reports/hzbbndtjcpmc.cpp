@@ -16,4 +16,4 @@ ReportSetup makeSetup() {
 } // namespace
 
 Tfrmhzbb_ndtjcpmc::Tfrmhzbb_ndtjcpmc(QWidget* parent)
-    : AnnualSummary(makeSetup(), annualProductKeys(), true, parent) {}
+    : AnnualSummary(makeSetup(), annualProductKeys(), true, parent, QStringLiteral("fResID")) {}

@@ -199,6 +199,13 @@ private Q_SLOTS:
             << C << AnnualFilters{2026} << QStringList{"kh09:abc商行 = 1:1/2 2:2/4"};
         QTest::newRow("salesmen in two letter cases are one")
             << S << AnnualFilters{2026} << QStringList{"Tom = 1:1/2 2:2/4"};
+        QTest::newRow("products: two letter cases in one month, an empty text and none are one")
+            << P << AnnualFilters{2028} << QStringList{"P8:Nut:::pcs = 3:3/3 4:12/12"};
+        QTest::newRow("customers: two letter cases in one month, an empty code and none are one")
+            << C << AnnualFilters{2028}
+            << QStringList{":Abc商行 = 3:3/3 4:12/12", "kh09:ABC商行 = 3:3/3 4:12/12"};
+        QTest::newRow("salesmen: two letter cases in one month, an empty name and none are one")
+            << S << AnnualFilters{2028} << QStringList{" = 4:12/12", "TOM = 3:3/3"};
     }
     void months() {
         QFETCH(Annual, annual);
@@ -214,6 +221,27 @@ private Q_SLOTS:
         for (const AnnualRow& r : annualRows(fx->db(), keys, annualStatement(keys, q, filters.year)))
             shown << text(r);
         QCOMPARE(shown, rows);
+
+        // The window's pass over the lines, grouped in memory, gives the same rows: for the
+        // products also by their id, with lines without id, one id whose lines differ in
+        // their texts (P1 in M6 and M8), two products under one id (P3 and P5) and one
+        // product's lines under two ids (P2 and P8), one id whose lines differ in letter case
+        // (P7); and with every line under one id.
+        auto onePass = [&](const QString& id) {
+            QStringList t;
+            for (const AnnualRow& r : annualRowsInOnePass(fx->db(), keys, q, filters.year, id))
+                t << text(r);
+            return t;
+        };
+        QCOMPARE(onePass({}), rows);
+        if (annual != Annual::Product) return;
+        fx->db().execute(
+            QStringLiteral("update tselloutsub set fResID = case upper(trim(fcode)) when 'P1' then 1"
+                           " when 'P2' then 2 + (id % 2) * 3 when 'P3' then 3 when 'P5' then 3"
+                           " when 'P6' then 6 when 'P7' then 7 when 'P8' then 8 + (id % 2) end"));
+        QCOMPARE(onePass(QStringLiteral("fResID")), rows);
+        fx->db().execute(QStringLiteral("update tselloutsub set fResID = 7"));
+        QCOMPARE(onePass(QStringLiteral("fResID")), rows);
     }
 
     void panelAsItOpens_data() {
