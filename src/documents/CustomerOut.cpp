@@ -913,6 +913,7 @@ void TfrmCustomerOut::wwDGDetailKeyPress(QChar& key) {
 // --- Save chain ---------------------------------------------------------------------------------------
 
 void TfrmCustomerOut::acSaveExecute() {
+    addedCustomer_ = addedProduct_ = false;
     TfrmBillBase::acSaveExecute();
     RememberNewEntries();
     SnapshotBalance();
@@ -926,8 +927,14 @@ void TfrmCustomerOut::acSaveExecute() {
                          this);
     }
     acPrintExecute(); // asks "您确定要打印吗!" itself
-    for (db::DataSet* ds : {QProducts, QCustomer})
-        ds->isActive() ? ds->requery() : ds->open();
+    // Only what this save added is new to the look-ups; reading 3,000 products again
+    // after every save cost more than the save.
+    for (auto [ds, added] : {std::pair{QProducts, addedProduct_}, std::pair{QCustomer, addedCustomer_}}) {
+        if (!ds->isActive())
+            ds->open();
+        else if (added)
+            ds->requery();
+    }
 }
 
 void TfrmCustomerOut::WriteLines() {
@@ -948,6 +955,7 @@ void TfrmCustomerOut::RememberNewEntries() {
         const std::optional<QString> code = notememory::rememberCustomer(
             c, {text("fkhbh"), text("fkhmc"), text("flxr"), text("flxdh"), text("flxdz"), text("ffax")});
         if (code) {
+            addedCustomer_ = true;
             QMaster->edit();
             QMaster->fieldByName(QStringLiteral("fkhbh"))->setValue(*code);
             QMaster->post();
@@ -974,6 +982,7 @@ void TfrmCustomerOut::RememberProducts() {
             const std::optional<QString> code = notememory::rememberProduct(
                 c, LineKeyAt(r), QDetail->valueAt(r, QStringLiteral("fcode")).toString());
             if (!code) continue;
+            addedProduct_ = true;
             QDetail->moveTo(r);
             QDetail->edit();
             QDetail->fieldByName(QStringLiteral("fcode"))->setValue(*code);

@@ -188,6 +188,9 @@ private:
     void fillCustomer(const QVariant& name, const QVariant& contact, const QVariant& tel,
                       const QVariant& address);
     bool exiting_ = false;
+    // Whether the running save chain added a customer or a product to the master data.
+    bool addedCustomer_ = false;
+    bool addedProduct_ = false;
 };
 
 extern TfrmCustomerOut* frmCustomerOut;

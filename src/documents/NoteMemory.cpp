@@ -52,8 +52,11 @@ const char* const kAddPrice =
 const char* const kNoteTotal = "select coalesce(sum(fmoney), 0) from tselloutsub where fID = :fid";
 const char* const kOtherNotesTotal = "select coalesce(sum(fmoney), 0) from view_cpfh_mx"
                                      " where lower(rtrim(fkhmc)) = lower(:name) and fID <> :fid";
+// The receipts view names each receipt by its customer; going to the customers by name
+// first finds the receipts through their customer index instead of reading them all.
 const char* const kReceiptsTotal =
-    "select coalesce(sum(fsum), 0) from view_skmx where rtrim(fNAME) = :name collate nocase";
+    "select coalesce(sum(p.fSum), 0) from tCustomer c join tPayCustomer p on p.fCustomerID = c.fID"
+    " where lower(rtrim(c.fName)) = lower(:name)";
 
 db::Params lineParams(const LineKey& line) {
     return {{QStringLiteral("code"), line.code},
