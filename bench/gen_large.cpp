@@ -1,9 +1,9 @@
-// bench_gen_large [--password-stdin] FILE
+// bench_gen_large [--password-stdin] [--lines N] FILE
 // Writes a new database file of the schema holding three years of a busy firm:
-// about 800 customers, 3,000 products, 1,000,000 note lines on about 250,000
-// notes and a receipt a month from each customer who was delivered to, for
-// measuring queries on realistic volumes. One transaction, prepared statements,
-// a fixed seed.
+// about 800 customers, 3,000 products, N note lines (1,000,000 by default) on
+// about N/4 notes and a receipt a month from each customer who was delivered to,
+// for measuring queries on realistic volumes. One transaction, prepared
+// statements, a fixed seed.
 
 #include "clock/Clock.h"
 #include "db/Connection.h"
@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kCustomers = 800;
 constexpr int kProducts = 3000;
-constexpr int kLines = 1000000;
+constexpr int kDefaultLines = 1000000;
 constexpr int kYears = 3;
 
 const char* const kCities[] = {"上海", "苏州", "无锡", "常州", "南京",   "杭州", "宁波",
@@ -122,7 +122,7 @@ struct Product {
     double price, cost;
 };
 
-void generate(db::Connection& c, const QDate& today) {
+void generate(db::Connection& c, const QDate& today, int lineCount) {
     sqlite3* h = c.handle();
     Dice dice(19700101);
 
@@ -212,11 +212,11 @@ void generate(db::Connection& c, const QDate& today) {
     const QDate first = today.addYears(-kYears).addDays(1);
     const int days = int(first.daysTo(today)) + 1;
     // A little more than needed, so the lines are all written before today.
-    const double notesPerDay = kLines / 4.0 / (days * 6.0 / 7.0) * 1.02;
+    const double notesPerDay = lineCount / 4.0 / (days * 6.0 / 7.0) * 1.02;
     int lines = 0, noteId = 0, seq = 0, month = -1, receiptId = 0, receiptSeq = 0;
     bool paidThisMonth = false;
     QDate lastDate = first, lastReceipt;
-    for (QDate day = first; day <= today && lines < kLines; day = day.addDays(1)) {
+    for (QDate day = first; day <= today && lines < lineCount; day = day.addDays(1)) {
         if (day.dayOfWeek() == Qt::Sunday) continue;
         if (day.month() != month) {
             month = day.month();
@@ -254,7 +254,7 @@ void generate(db::Connection& c, const QDate& today) {
         }
         const int notes = dice.between(int(notesPerDay * 0.7), int(notesPerDay * 1.3));
         const QByteArray date = dateText(day);
-        for (int n = 0; n < notes && lines < kLines; ++n) {
+        for (int n = 0; n < notes && lines < lineCount; ++n) {
             Customer& k =
                 customers[size_t(qMin(dice.between(0, kCustomers - 1), dice.between(0, kCustomers - 1)))];
             ++noteId;
@@ -262,7 +262,7 @@ void generate(db::Connection& c, const QDate& today) {
             lastDate = day;
             double total = 0;
             const int count = dice.between(1, 7);
-            for (int l = 0; l < count && lines < kLines; ++l, ++lines) {
+            for (int l = 0; l < count && lines < lineCount; ++l, ++lines) {
                 const int pi = dice.between(1, 10) <= 8
                                    ? k.usual[size_t(dice.between(0, int(k.usual.size()) - 1))]
                                    : dice.between(0, kProducts - 1);
@@ -330,8 +330,15 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool passwordFromStdin = args.removeAll(QStringLiteral("--password-stdin")) > 0;
-    if (args.size() != 1) {
-        std::fputs("usage: bench_gen_large [--password-stdin] FILE\n", stderr);
+    int lineCount = kDefaultLines;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--lines")); at >= 0 && at + 1 < args.size()) {
+        bool ok = false;
+        lineCount = args.at(at + 1).toInt(&ok);
+        if (!ok || lineCount < 1) lineCount = 0;
+        args.remove(at, 2);
+    }
+    if (args.size() != 1 || lineCount < 1) {
+        std::fputs("usage: bench_gen_large [--password-stdin] [--lines N] FILE\n", stderr);
         return 2;
     }
     const QString password = passwordFromStdin ? schema::readPasswordLine() : QString();
@@ -343,7 +350,7 @@ int main(int argc, char* argv[]) {
         c.open(args.first(), password);
         c.execute(QStringLiteral("PRAGMA cache_size = -200000"));
         c.beginTrans();
-        generate(c, sysclock::today());
+        generate(c, sysclock::today(), lineCount);
         c.commitTrans();
         std::printf("written in %.1f s\n", timer.elapsed() / 1000.0);
     } catch (const std::exception& e) {

@@ -22,12 +22,6 @@ constexpr int kRuns = 5;
 // What a check at every start may cost.
 constexpr double kBudgetMs = 500;
 
-double cpuMs() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {

@@ -7,6 +7,7 @@
 // within 1.5 times the bare engine and a first query of a year under 2 s.
 
 #include "BareEngine.h"
+#include "Timing.h"
 #include "app/Startup.h"
 #include "data/DataModule.h"
 #include "data/Globals.h"
@@ -57,11 +58,6 @@ constexpr double kYearLimitMs = 2000;
 // Below this the timer's noise outweighs the layer: a statement of a few rows is fine
 // whatever its ratio.
 constexpr double kNoiseMs = 1;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double heapMb() {
     return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
@@ -142,7 +138,7 @@ double perRowAndMonthMs(db::Connection& c, const QList<AnnualKey>& keys, int yea
 
 // Each annual summary of the year: its statement and rows against the best bare
 // statement of the same table. True when all are within the limits.
-bool benchAnnual(db::Connection& c, int year) {
+bool benchAnnual(db::Connection& c, int year, const QString& only) {
     struct Annual {
         const char* name;
         QList<AnnualKey> keys;
@@ -157,28 +153,31 @@ bool benchAnnual(db::Connection& c, int year) {
                 "ours ms", "ratio", "first ms", "per row+month");
     bool ok = true;
     for (const Annual& a : annuals) {
+        if (!QString::fromLatin1(a.name).contains(only)) continue;
         const ReportQuery filters = annualFilters(a.customerBox, a.salesmanBox);
         // The window's "查询" as it opens, its table filled for the grid.
         std::unique_ptr<AnnualSummary> w(a.create());
         w->FormShow();
         w->cb1->setEditText(QString::number(year));
-        QElapsedTimer first;
-        first.start();
+        double start = cpuMs();
         w->ToolButton6Click();
-        const double firstMs = first.nsecsElapsed() / 1e6;
+        const double firstMs = cpuMs() - start;
         qint64 rows = w->Qdetail->recordCount();
         std::vector<double> ours, byMonth, pivot;
         for (int i = 0; i < kRuns; ++i) {
-            QElapsedTimer t;
-            t.start();
+            start = cpuMs();
             w->ToolButton6Click();
             rows = w->Qdetail->recordCount();
-            ours.push_back(t.nsecsElapsed() / 1e6);
+            ours.push_back(cpuMs() - start);
             const Statement s = annualStatement(a.keys, filters, year);
             qint64 bareRows = 0;
-            byMonth.push_back(stepBare(c.handle(), s.sql, s.params, bareRows));
+            start = cpuMs();
+            stepBare(c.handle(), s.sql, s.params, bareRows);
+            byMonth.push_back(cpuMs() - start);
             const Statement p = pivotStatement(a.keys, filters, year);
-            pivot.push_back(stepBare(c.handle(), p.sql, p.params, bareRows));
+            start = cpuMs();
+            stepBare(c.handle(), p.sql, p.params, bareRows);
+            pivot.push_back(cpuMs() - start);
         }
         qint64 keyRows = 0;
         const double literal = perRowAndMonthMs(c, a.keys, year, keyRows);
@@ -231,8 +230,13 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool passwordFromStdin = args.removeAll(QStringLiteral("--password-stdin")) > 0;
+    QString only;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--only")); at >= 0 && at + 1 < args.size()) {
+        only = args.at(at + 1);
+        args.remove(at, 2);
+    }
     if (args.size() != 1) {
-        std::fputs("usage: bench_report_queries [--password-stdin] FILE\n", stderr);
+        std::fputs("usage: bench_report_queries [--password-stdin] [--only TEXT] FILE\n", stderr);
         return 2;
     }
     const QString password = passwordFromStdin ? schema::readPasswordLine() : QString();
@@ -283,6 +287,7 @@ int main(int argc, char* argv[]) {
         std::printf("%-34s %-6s %9s %10s %10s %6s %10s %9s\n", "report", "period", "rows", "bare ms",
                     "layer ms", "ratio", "first ms", "heap MB");
         for (const ReportCase& r : reports) {
+            if (!QString::fromLatin1(r.name).contains(only)) continue;
             std::unique_ptr<ReportWindow> w(r.create());
             w->FormShow();
             if (r.needsCustomer) w->dblk1->setEditText(customer);
@@ -291,18 +296,16 @@ int main(int argc, char* argv[]) {
                 w->dt2->setDate(p.to);
                 w->qrkmx->close();
                 const double before = heapMb();
-                QElapsedTimer first;
-                first.start();
+                double start = cpuMs();
                 w->ToolButton6Click();
-                const double firstMs = first.nsecsElapsed() / 1e6;
+                const double firstMs = cpuMs() - start;
                 const double heap = heapMb() - before;
                 std::vector<double> layer, engine;
                 qint64 rows = 0, bareRows = 0;
                 for (int i = 0; i < kRuns; ++i) {
-                    QElapsedTimer t;
-                    t.start();
+                    start = cpuMs();
                     w->ToolButton6Click();
-                    layer.push_back(t.nsecsElapsed() / 1e6);
+                    layer.push_back(cpuMs() - start);
                     rows = w->qrkmx->recordCount();
                     std::vector<Statement> bare;
                     if (!r.workTable) bare.push_back({w->qrkmx->sql(), w->qrkmx->params()});
@@ -312,8 +315,9 @@ int main(int argc, char* argv[]) {
                     double best = 0;
                     for (size_t b = 0; b < bare.size(); ++b) {
                         qint64 n = 0;
-                        const double ms =
-                            stepBare(w->qrkmx->connection()->handle(), bare[b].sql, bare[b].params, n);
+                        start = cpuMs();
+                        stepBare(w->qrkmx->connection()->handle(), bare[b].sql, bare[b].params, n);
+                        const double ms = cpuMs() - start;
                         if (b == 0) bareRows = n;
                         if (n != bareRows) throw db::Error(QStringLiteral("the bare statements disagree"));
                         if (b == 0 || ms < best) best = ms;
@@ -330,7 +334,7 @@ int main(int argc, char* argv[]) {
                             good ? "OK" : "SLOW");
             }
         }
-        ok = benchAnnual(c, year) && ok;
+        ok = benchAnnual(c, year, only) && ok;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

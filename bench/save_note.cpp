@@ -4,8 +4,9 @@
 // (the two counter draws, then one transaction with the header and the 50 lines).
 // Prints medians: the new note, the save of header and lines, the whole save through
 // "保存" with its chain, the 30-day re-read a save used to do, and the floor. The
-// window's new note plus the save of header and lines should stay within 3 times the
-// floor. Every run adds notes to the file.
+// window's new note plus the save of header and lines, and the whole "保存" with its
+// chain in processor time, should each stay within 3 times the floor. Every run adds
+// notes to the file.
 
 #include "Timing.h"
 #include "app/Startup.h"
@@ -77,9 +78,10 @@ struct Product {
 };
 
 // The floor: both counter draws, then header and lines in one transaction.
-double bareSave(sqlite3* h, const std::vector<Product>& products, const QByteArray& customer) {
+double bareSave(sqlite3* h, const std::vector<Product>& products, const QByteArray& customer, double& cpu) {
     QElapsedTimer t;
     t.start();
+    const double cpuStart = cpuMs();
     qint64 id = 0;
     {
         exec(h, "BEGIN IMMEDIATE");
@@ -126,6 +128,7 @@ double bareSave(sqlite3* h, const std::vector<Product>& products, const QByteArr
             .run();
     }
     exec(h, "COMMIT");
+    cpu = cpuMs() - cpuStart;
     return msSince(t);
 }
 
@@ -210,7 +213,7 @@ int main(int argc, char* argv[]) {
         w.show();
         const int loaded = w.QMaster->recordCount();
 
-        std::vector<double> news, saves, chains, rereads, floors;
+        std::vector<double> news, saves, chains, rereads, floors, floorsCpu, newsCpu, chainsCpu;
         sqlite3* bare = nullptr;
         if (sqlite3_open_v2(file.fileName().toUtf8().constData(), &bare, SQLITE_OPEN_READWRITE, nullptr) !=
             SQLITE_OK)
@@ -222,7 +225,9 @@ int main(int argc, char* argv[]) {
         sqlite3_busy_timeout(bare, 15000);
         const QByteArray customerName = customers.rows.front().at(1).toString().toUtf8();
         for (int i = 0; i < runs; ++i) {
-            floors.push_back(bareSave(bare, products, customerName));
+            double cpu = 0;
+            floors.push_back(bareSave(bare, products, customerName, cpu));
+            floorsCpu.push_back(cpu);
 
             // Header and lines alone: what the save did before its chain.
             news.push_back(enterNote(w, products, customers.rows.front()));
@@ -236,9 +241,13 @@ int main(int argc, char* argv[]) {
             w.QMaster->last();
 
             // The whole "保存".
+            double start = cpuMs();
             enterNote(w, products, customers.rows.front());
+            newsCpu.push_back(cpuMs() - start);
             t.restart();
+            start = cpuMs();
             trigger(&w, "acSave");
+            chainsCpu.push_back(cpuMs() - start);
             chains.push_back(msSince(t));
         }
         sqlite3_close(bare);
@@ -253,9 +262,15 @@ int main(int argc, char* argv[]) {
         std::printf("  window 保存 with its chain: %.1f ms\n", median(chains));
         std::printf("  re-read of the loaded notes (before): %.1f ms\n", median(rereads));
         std::printf("  ratio (新建 + save) / floor: %.2f  %s\n", ratio, ratio <= kLimit ? "OK" : "SLOW");
+        const double whole = median(chainsCpu) / median(floorsCpu);
         std::printf("  ratio (新建 + 保存 with chain) / floor: %.2f\n",
                     (median(news) + median(chains)) / median(floors));
-        return ratio <= kLimit ? 0 : 3;
+        std::printf(
+            "  processor time: floor %.1f ms, entering 50 lines %.1f ms, 保存 with its chain %.1f ms\n",
+            median(floorsCpu), median(newsCpu), median(chainsCpu));
+        std::printf("  ratio 保存 with chain / floor, processor time: %.2f  %s\n", whole,
+                    whole <= kLimit ? "OK" : "SLOW");
+        return ratio <= kLimit && whole <= kLimit ? 0 : 3;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -1017,6 +1017,7 @@ QList<int> TfrmCustomerOut::RememberCustomerPrices() {
     if (!hasValue(customerCode)) return withoutPrice;
     const QString customer = MasterValue(QStringLiteral("fkhmc")).toString().trimmed();
     db::Connection& c = *QDetail->connection();
+    db::Connection::Batch batch(c); // the look-up and the write prepared once for all lines
     db::Transaction t(c);
     for (int r = 0; r < QDetail->recordCount(); ++r) {
         const QVariant price = QDetail->valueAt(r, QStringLiteral("fUnitPrice"));

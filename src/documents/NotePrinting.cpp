@@ -169,9 +169,10 @@ bool PrintNote(db::DataSet& master, db::DataSet& detail, QWidget* parent) {
         dialogs::error(QStringLiteral("没有可打印的单据!"), parent);
         return false;
     }
+    // Asked first: a note that is not printed needs no report.
+    if (!dialogs::warningOkCancel(QStringLiteral("您确定要打印吗!"), parent)) return false;
     NoteReport note(DM ? DM->QCompanyInfo : nullptr);
     note.BindNote(&master, &detail);
-    if (!dialogs::warningOkCancel(QStringLiteral("您确定要打印吗!"), parent)) return false;
     if (!loadDefault(note, true, parent)) return false;
     if (!report::Report::checkPrinter(parent)) return false;
     if (!markPrinted(master, parent)) return false;
