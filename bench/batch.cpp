@@ -97,8 +97,10 @@ int main(int argc, char* argv[]) {
         const db::Params month{{QStringLiteral("dateFrom"), notekit::dayStart(from)},
                                {QStringLiteral("dateAfter"), notekit::dayAfter(to)}};
         // The month's states and ticks, put back at the end.
-        c.execute(QStringLiteral("create temp table bench_batch_saved as select id, Fstate, fCancelFlag,"
-                                 " FCHECK1 from tsellout where %1")
+        c.execute(QStringLiteral("create temp table bench_batch_saved (id integer primary key, Fstate,"
+                                 " fCancelFlag, FCHECK1)"));
+        c.execute(QStringLiteral("insert into bench_batch_saved select id, Fstate, fCancelFlag, FCHECK1"
+                                 " from tsellout where %1")
                       .arg(QLatin1String(kMonth)),
                   month);
 
