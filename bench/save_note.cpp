@@ -10,9 +10,9 @@
 
 #include "Timing.h"
 #include "app/Startup.h"
-#include "data/DataModule.h"
+#include "data/ClientDataModule.h"
 #include "data/Globals.h"
-#include "documents/CustomerOut.h"
+#include "documents/NoteForm.h"
 #include "mkdb/Schema.h"
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"

@@ -11,10 +11,10 @@
 // product, list value or price remembered twice. Exits 1 when a check fails.
 
 #include "app/Startup.h"
-#include "data/DataModule.h"
+#include "data/ClientDataModule.h"
 #include "data/Globals.h"
 #include "db/Connection.h"
-#include "documents/CustomerOut.h"
+#include "documents/NoteForm.h"
 #include "mkdb/Schema.h"
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"

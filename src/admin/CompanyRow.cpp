@@ -1,6 +1,6 @@
 #include "admin/CompanyRow.h"
 
-#include "data/mainmodule.h"
+#include "data/MainDataModule.h"
 #include "dbui/FieldLink.h"
 #include "forms/Actions.h"
 #include "ui/Dialogs.h"

@@ -1,9 +1,9 @@
 #include "admin/DataFile.h"
 
 #include "clock/Clock.h"
-#include "data/DataModule.h"
+#include "data/ClientDataModule.h"
 #include "data/Globals.h"
-#include "data/mainmodule.h"
+#include "data/MainDataModule.h"
 #include "db/Backup.h"
 #include "db/DataSet.h"
 #include "mkdb/Schema.h"

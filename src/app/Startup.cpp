@@ -1,9 +1,9 @@
 #include "app/Startup.h"
 
-#include "app/main.h"
-#include "data/DataModule.h"
+#include "app/MainWindow.h"
+#include "data/ClientDataModule.h"
 #include "data/Globals.h"
-#include "data/mainmodule.h"
+#include "data/MainDataModule.h"
 #include "forms/MainFrame.h"
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"

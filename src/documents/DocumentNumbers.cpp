@@ -1,7 +1,7 @@
 #include "documents/DocumentNumbers.h"
 
 #include "clock/Clock.h"
-#include "data/DataModule.h"
+#include "data/ClientDataModule.h"
 #include "documents/Numbering.h"
 #include "ui/Dialogs.h"
 

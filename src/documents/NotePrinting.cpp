@@ -1,13 +1,13 @@
 #include "documents/NotePrinting.h"
 
-#include "data/DataModule.h"
+#include "data/ClientDataModule.h"
 #include "data/Globals.h"
-#include "data/mainmodule.h"
+#include "data/MainDataModule.h"
 #include "db/DataSet.h"
 #include "db/MemDataSet.h"
 #include "documents/NoteStates.h"
-#include "documents/PrintDesign.h"
-#include "documents/PrintSelect.h"
+#include "documents/TemplateChoiceWindow.h"
+#include "documents/TemplateDesignWindow.h"
 #include "documents/Templates.h"
 #include "ui/Dialogs.h"
 

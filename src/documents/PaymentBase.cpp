@@ -1,7 +1,7 @@
 #include "documents/PaymentBase.h"
 
 #include "clock/Clock.h"
-#include "data/DataModule.h"
+#include "data/ClientDataModule.h"
 #include "data/Globals.h"
 #include "dbui/FieldLink.h"
 #include "documents/DocumentNumbers.h"

@@ -1,10 +1,10 @@
 #include "documents/TemplateWindow.h"
 
-#include "data/DataModule.h"
+#include "data/ClientDataModule.h"
 #include "db/DataSet.h"
 #include "db/Transaction.h"
 #include "dbui/DataSource.h"
-#include "documents/CustomerOut.h"
+#include "documents/NoteForm.h"
 #include "documents/Templates.h"
 #include "forms/Actions.h"
 #include "grid/DBGrid.h"

@@ -1,6 +1,6 @@
 #include "documents/Templates.h"
 
-#include "data/DataModule.h"
+#include "data/ClientDataModule.h"
 #include "data/Globals.h"
 #include "db/DataSet.h"
 #include "report/Report.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Connection.h"
-#include "masterdata/DailogBase.h"
+#include "masterdata/DialogBase.h"
 
 class LookupTreeView;
 class QLineEdit;

@@ -1,6 +1,6 @@
 #include "masterdata/FormKit.h"
 
-#include "data/DataModule.h"
+#include "data/ClientDataModule.h"
 #include "masterdata/LookupTreeView.h"
 #include "ui/Dialogs.h"
 

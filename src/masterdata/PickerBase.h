@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/DataSet.h"
-#include "masterdata/DailogBase.h"
+#include "masterdata/DialogBase.h"
 
 class QLineEdit;
 class QPushButton;

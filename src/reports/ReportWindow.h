@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dbui/DataSetModel.h"
-#include "forms/baseuint.h"
+#include "forms/ListWindowBase.h"
 #include "reports/ReportQuery.h"
 
 #include <QFlags>

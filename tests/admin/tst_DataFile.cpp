@@ -1,11 +1,11 @@
 // Backup, restore and "数据库压缩与修复" of the database file.
 #include "common/ProgramFixture.h"
 
-#include "admin/BaseCompanyInfo.h"
+#include "admin/BackupWindow.h"
+#include "admin/CompanyInfoWindow.h"
 #include "admin/CompanyRow.h"
-#include "admin/DataBak.h"
-#include "admin/DataBak2.h"
 #include "admin/DataFile.h"
+#include "admin/RestoreWindow.h"
 #include "clock/Clock.h"
 #include "db/Backup.h"
 #include "db/DataSet.h"

@@ -1,8 +1,8 @@
 #include "app/Startup.h"
 #include "common/TestDb.h"
-#include "data/DataModule.h"
+#include "data/ClientDataModule.h"
 #include "data/Globals.h"
-#include "data/mainmodule.h"
+#include "data/MainDataModule.h"
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"
 

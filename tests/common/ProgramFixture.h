@@ -1,12 +1,12 @@
 #pragma once
 
-#include "admin/Enter_Form.h"
+#include "admin/LoginDialog.h"
+#include "app/MainWindow.h"
 #include "app/Startup.h"
-#include "app/main.h"
 #include "common/TestDb.h"
-#include "data/DataModule.h"
+#include "data/ClientDataModule.h"
 #include "data/Globals.h"
-#include "data/mainmodule.h"
+#include "data/MainDataModule.h"
 #include "settings/Settings.h"
 
 #include <QApplication>

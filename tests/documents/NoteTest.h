@@ -3,7 +3,7 @@
 #include "clock/Clock.h"
 #include "common/ProgramFixture.h"
 #include "data/Globals.h"
-#include "documents/CustomerOut.h"
+#include "documents/NoteForm.h"
 #include "report/Report.h"
 #include "ui/Dialogs.h"
 

@@ -3,7 +3,7 @@
 #include "common/Pdf.h"
 #include "common/ProgramFixture.h"
 #include "data/Globals.h"
-#include "data/mainmodule.h"
+#include "data/MainDataModule.h"
 #include "db/DataSet.h"
 #include "report/DesignerWindow.h"
 #include "report/PreviewWindow.h"

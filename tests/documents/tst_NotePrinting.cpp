@@ -1,6 +1,6 @@
 #include "PrintingTest.h"
 #include "clock/Clock.h"
-#include "data/mainmodule.h"
+#include "data/MainDataModule.h"
 #include "documents/NotePrinting.h"
 #include "documents/NoteTest.h"
 #include "documents/Templates.h"

@@ -2,12 +2,12 @@
 // delivery-note window's current note, batch processing of ticked notes, and the
 // sign-back by scanning.
 #include "app/MenuTable.h"
+#include "documents/NoteBatchWindow.h"
 #include "documents/NoteOptions.h"
 #include "documents/NotePrinting.h"
 #include "documents/NoteStates.h"
 #include "documents/NoteTest.h"
-#include "documents/PLCL.h"
-#include "documents/hdsm.h"
+#include "documents/SignBackScanWindow.h"
 #include "grid/DBGrid.h"
 
 #include <QDateEdit>

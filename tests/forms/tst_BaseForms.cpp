@@ -4,9 +4,9 @@
 #include "dbui/DataSource.h"
 #include "dbui/FieldLink.h"
 #include "forms/Base.h"
+#include "forms/EditDialogBase.h"
+#include "forms/ListWindowBase.h"
 #include "forms/LookupBase.h"
-#include "forms/baseedit.h"
-#include "forms/baseuint.h"
 #include "grid/DBGrid.h"
 #include "ui/Dialogs.h"
 

@@ -1,9 +1,9 @@
 // The area and product-type trees: the same editor with two forms of parent code.
 #include "dbui/FieldLink.h"
-#include "masterdata/BaseArea.h"
-#include "masterdata/BaseProductType.h"
+#include "masterdata/AreaEditor.h"
 #include "masterdata/DBTreeList.h"
 #include "masterdata/MasterdataTest.h"
+#include "masterdata/ProductTypeEditor.h"
 #include "ui/Dialogs.h"
 
 #include <QAction>

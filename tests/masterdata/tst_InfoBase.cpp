@@ -2,7 +2,7 @@
 #include "data/Globals.h"
 #include "dbui/FieldLink.h"
 #include "grid/DBGrid.h"
-#include "masterdata/BaseArea.h"
+#include "masterdata/AreaEditor.h"
 #include "masterdata/DBTreeList.h"
 #include "masterdata/MasterdataTest.h"
 #include "ui/Dialogs.h"

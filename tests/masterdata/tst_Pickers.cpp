@@ -1,10 +1,10 @@
 // The customer and product pickers and the value they hand back.
 #include "data/Globals.h"
 #include "grid/DBGrid.h"
-#include "masterdata/CustomerFilter.h"
+#include "masterdata/CustomerPicker.h"
 #include "masterdata/LookupTreeView.h"
 #include "masterdata/MasterdataTest.h"
-#include "masterdata/ProductFilter.h"
+#include "masterdata/ProductPicker.h"
 #include "ui/Dialogs.h"
 
 #include <QLineEdit>

@@ -1,15 +1,15 @@
 // The units editor, the three reference-list editors and the refresh of the
 // delivery-note form's lists when an editor it opened closes.
+#include "app/MainWindow.h"
 #include "app/MenuTable.h"
-#include "app/main.h"
 #include "data/Globals.h"
 #include "documents/NoteTest.h"
 #include "grid/DBGrid.h"
-#include "masterdata/BaseUnits.h"
+#include "masterdata/LogisticsCompanyList.h"
 #include "masterdata/MasterdataTest.h"
-#include "masterdata/basefkfs.h"
-#include "masterdata/baseshch.h"
-#include "masterdata/basewlgs.h"
+#include "masterdata/PaymentMethodList.h"
+#include "masterdata/UnitsEditor.h"
+#include "masterdata/VehicleList.h"
 #include "ui/Dialogs.h"
 
 #include <QPlainTextEdit>

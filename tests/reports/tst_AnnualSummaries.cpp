@@ -8,9 +8,9 @@
 #include "report/PreviewWindow.h"
 #include "report/Report.h"
 #include "reports/AnnualSummary.h"
-#include "reports/hzbbndtjcpmc.h"
-#include "reports/hzbbndtjkhmc.h"
-#include "reports/hzbbndtjywymc.h"
+#include "reports/AnnualSummaryByCustomer.h"
+#include "reports/AnnualSummaryByProduct.h"
+#include "reports/AnnualSummaryBySalesman.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

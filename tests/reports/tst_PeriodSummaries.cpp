@@ -4,10 +4,10 @@
 
 #include "report/DesignerWindow.h"
 #include "report/Report.h"
-#include "reports/hzbbcpmc.h"
-#include "reports/hzbbkhmc.h"
-#include "reports/hzbbshchmc.h"
-#include "reports/hzbbywymc.h"
+#include "reports/PeriodSummaryByCustomer.h"
+#include "reports/PeriodSummaryByProduct.h"
+#include "reports/PeriodSummaryBySalesman.h"
+#include "reports/PeriodSummaryByVehicle.h"
 
 #include <QFile>
 #include <QPointer>

@@ -1,6 +1,6 @@
 // The report windows opened from the main menu, on the demo database.
+#include "app/MainWindow.h"
 #include "app/MenuTable.h"
-#include "app/main.h"
 #include "clock/Clock.h"
 #include "common/ProgramFixture.h"
 #include "common/Xlsx.h"

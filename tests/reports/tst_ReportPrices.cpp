@@ -3,9 +3,9 @@
 // and the designer's data.
 #include "reports/ReportTest.h"
 
-#include "reports/dzdfrm.h"
-#include "reports/fhmx.h"
-#include "reports/hzbbcpmc.h"
+#include "reports/DeliveryDetailsReport.h"
+#include "reports/LineStatementReport.h"
+#include "reports/PeriodSummaryByProduct.h"
 
 #include "common/Pdf.h"
 #include "common/Xlsx.h"

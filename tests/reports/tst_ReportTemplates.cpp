@@ -3,15 +3,15 @@
 #include "reports/ReportTest.h"
 
 #include "app/MenuTable.h"
-#include "data/mainmodule.h"
+#include "data/MainDataModule.h"
 #include "db/MemDataSet.h"
 #include "report/Layout.h"
 #include "report/PreviewWindow.h"
 #include "report/Report.h"
 #include "reports/AnnualSummary.h"
-#include "reports/ULLFX.h"
-#include "reports/dzdfrm.h"
-#include "reports/yjdfrm.h"
+#include "reports/LineStatementReport.h"
+#include "reports/NoteStatementReport.h"
+#include "reports/ProfitReport.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -2,10 +2,10 @@
 // print rows of four notes each.
 #include "reports/ReportTest.h"
 
-#include "reports/dzdfrm.h"
-#include "reports/yjdfrm.h"
+#include "reports/LineStatementReport.h"
+#include "reports/NoteStatementReport.h"
 
-#include "documents/QueryCustomerOut.h"
+#include "documents/ReadOnlyNoteView.h"
 #include "report/PreviewWindow.h"
 
 #include <QAction>

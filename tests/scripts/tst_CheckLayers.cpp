@@ -25,8 +25,8 @@ class tst_CheckLayers : public QObject {
             f.write(content.toUtf8());
         };
         for (const char* header : {"platform/db/DataSet.h", "platform/ui/Dialogs.h", "data/Globals.h",
-                                   "forms/Base.h", "masterdata/InfoBase.h", "documents/CustomerOut.h",
-                                   "reports/khye.h", "admin/Enter_Form.h", "app/main.h"})
+                                   "forms/Base.h", "masterdata/InfoBase.h", "documents/NoteForm.h",
+                                   "reports/ReceivablesReport.h", "admin/LoginDialog.h", "app/MainWindow.h"})
             write(QString::fromLatin1(header), QStringLiteral("#pragma once\n#include <QString>\n"));
         write(file, text);
         QProcess p;
@@ -43,28 +43,29 @@ private slots:
 
         QTest::newRow("downward")
             << "documents/Note.cpp"
-            << "#include \"documents/CustomerOut.h\"\n#include \"masterdata/InfoBase.h\"\n"
+            << "#include \"documents/NoteForm.h\"\n#include \"masterdata/InfoBase.h\"\n"
                "#include \"forms/Base.h\"\n#include \"db/DataSet.h\"\n#include <QWidget>\n"
             << "";
-        QTest::newRow("app knows all") << "app/Menu.cpp"
-                                       << "#include \"admin/Enter_Form.h\"\n#include \"reports/khye.h\"\n"
-                                       << "";
+        QTest::newRow("app knows all")
+            << "app/Menu.cpp"
+            << "#include \"admin/LoginDialog.h\"\n#include \"reports/ReceivablesReport.h\"\n"
+            << "";
         QTest::newRow("generated") << "forms/Base.cpp"
                                    << "#include \"ui_Base.h\"\n#include \"Base.moc\"\n"
                                    << "";
         QTest::newRow("one layer up")
             << "masterdata/RefList.cpp"
-            << "#include \"masterdata/InfoBase.h\"\n#include \"documents/CustomerOut.h\"\n"
-            << "masterdata/RefList.cpp:2: masterdata includes documents/CustomerOut.h";
+            << "#include \"masterdata/InfoBase.h\"\n#include \"documents/NoteForm.h\"\n"
+            << "masterdata/RefList.cpp:2: masterdata includes documents/NoteForm.h";
         QTest::newRow("to the top") << "data/Module.h"
-                                    << "#pragma once\n\n  #  include \"app/main.h\"\n"
-                                    << "data/Module.h:3: data includes app/main.h";
+                                    << "#pragma once\n\n  #  include \"app/MainWindow.h\"\n"
+                                    << "data/Module.h:3: data includes app/MainWindow.h";
         QTest::newRow("platform to data") << "platform/grid/Grid.cpp"
                                           << "#include \"data/Globals.h\"\n"
                                           << "platform/grid/Grid.cpp:1: platform includes data/Globals.h";
         QTest::newRow("relative path") << "reports/Sum.cpp"
-                                       << "#include \"../admin/Enter_Form.h\"\n"
-                                       << "reports/Sum.cpp:1: reports includes admin/Enter_Form.h";
+                                       << "#include \"../admin/LoginDialog.h\"\n"
+                                       << "reports/Sum.cpp:1: reports includes admin/LoginDialog.h";
         QTest::newRow("folder in no layer") << "extras/Tool.cpp"
                                             << "#include \"db/DataSet.h\"\n"
                                             << "extras/Tool.cpp:1: the folder extras is in no layer";
