@@ -141,6 +141,20 @@ TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
     BillType = 2;
     lblBillCaption->setText(QStringLiteral("送货单"));
 
+    setupQueries();
+    buildHeaderFields();
+    layOutHeader();
+    wireHeader();
+    buildBarcodeBox();
+    setDisplayFormats();
+    buildLineColumns();
+    wireLines();
+    buildLineMenu();
+    buildPrintMenu();
+    FormCreate();
+}
+
+void TfrmCustomerOut::setupQueries() {
     QMaster->setSql(QString::fromUtf8(kNotesSince));
     QDetail->setSql(QString::fromUtf8(kLines));
     QDetail->setMasterSource(QMaster);
@@ -167,8 +181,9 @@ TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
     qcpname = list("qcpname", kProductNames);
     connect(TReferenceLists::notice(), &TReferenceLists::changed, this,
             &TfrmCustomerOut::ReferenceListChanged);
+}
 
-    // --- Header fields ------------------------------------------------------------------
+void TfrmCustomerOut::buildHeaderFields() {
     auto edit = [this](const char* name, const QString& field, bool tabStop = true) {
         auto* e = new QLineEdit(pnlTop);
         e->setObjectName(QString::fromLatin1(name));
@@ -238,7 +253,9 @@ TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
     Button1->setObjectName(QStringLiteral("Button1"));
     Button3 = new QPushButton(QStringLiteral("解密"), pnlTop);
     Button3->setObjectName(QStringLiteral("Button3"));
+}
 
+void TfrmCustomerOut::layOutHeader() {
     // Four label/control pairs a row; a control with buttons shares its cell with them.
     auto place = [this](int row, int pair, const QString& caption, QWidget* control,
                         std::initializer_list<QWidget*> buttons = {}, int pairSpan = 1) {
@@ -289,7 +306,9 @@ TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
     HeaderLayout->addLayout(extras, 5, 4, 1, 4);
     for (int c = 1; c < 8; c += 2)
         HeaderLayout->setColumnStretch(c, 1);
+}
 
+void TfrmCustomerOut::wireHeader() {
     connect(FlatButton1, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { FlatButton1Click(); }); });
     connect(FlatButton2, &QPushButton::clicked, this,
@@ -305,8 +324,9 @@ TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
             [this] { runGuarded(this, [this] { dblk_khbhCloseUp(); }); });
     connect(DBLK_SELLER, &grid::LookupCombo::closedUp, this,
             [this] { runGuarded(this, [this] { DBLK_SELLERCloseUp(); }); });
+}
 
-    // --- Bottom: maker and barcode ------------------------------------------------------
+void TfrmCustomerOut::buildBarcodeBox() {
     lblMaker->show();
     dbedtMaker->show();
     lblBarcode = new QLabel(QStringLiteral("条码输入(F9):"), pnlBottom);
@@ -320,14 +340,19 @@ TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
     BottomLayout->addStretch(1);
     auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
     connect(f9, &QShortcut::activated, this, [this] { FormKeyDown(Qt::Key_F9); });
+}
 
-    // --- Lines ------------------------------------------------------------------------------
+void TfrmCustomerOut::setDisplayFormats() {
     QDetail->fieldByName(QStringLiteral("fUnitPrice"))->displayFormat = QStringLiteral("0.0000");
     QDetail->fieldByName(QStringLiteral("fPrePrice"))->displayFormat = QStringLiteral("0.0000");
     // Money shows its two decimals, as it is printed.
     QDetail->fieldByName(QStringLiteral("fMoney"))->displayFormat = QStringLiteral("0.00");
     for (const char* money : {"FfreightMoney", "famountmoney", "Fcurrentmoney", "fbalancemoney"})
         QMaster->fieldByName(QString::fromLatin1(money))->displayFormat = QStringLiteral("0.00");
+}
+
+void TfrmCustomerOut::buildLineColumns() {
+    using LC = db::LookupColumn;
     auto column = [](const QString& field, int chars, const QString& caption) {
         db::GridColumn c;
         c.field = field;
@@ -370,6 +395,9 @@ TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
          column(QStringLiteral("fddh"), 9, QStringLiteral("订单号")),
          column(QStringLiteral("fnotes"), 13, QStringLiteral("备注"))},
         QStringLiteral("fMoney"));
+}
+
+void TfrmCustomerOut::wireLines() {
     // The amount follows the quantity as it is entered, not only at the line's post.
     QDetail->fieldByName(QStringLiteral("fQty"))->onChange = [this](db::Field&) {
         QDetailfQtyValidate();
@@ -396,8 +424,9 @@ TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
     wwDGDetail->onKeyPress = [this](QChar& key) {
         runGuarded(this, [this, &key] { wwDGDetailKeyPress(key); });
     };
+}
 
-    // --- Line menu ---------------------------------------------------------------------------
+void TfrmCustomerOut::buildLineMenu() {
     Pop_detail = new QMenu(this);
     Pop_detail->setObjectName(QStringLiteral("Pop_detail"));
     Pop_detail->setToolTipsVisible(true);
@@ -422,8 +451,9 @@ TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
     lines->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lines, &QWidget::customContextMenuRequested, this,
             [this, lines](const QPoint& at) { Pop_detail->popup(lines->viewport()->mapToGlobal(at)); });
+}
 
-    // --- The print button's drop-down ------------------------------------------------------
+void TfrmCustomerOut::buildPrintMenu() {
     pmPrint = new QMenu(this);
     pmPrint->setObjectName(QStringLiteral("pmPrint"));
     N1 = pmPrint->addAction(QStringLiteral("选择模板打印"));
@@ -434,8 +464,6 @@ TfrmCustomerOut::TfrmCustomerOut(QWidget* parent) : TfrmBillBase(parent) {
     onTriggered(N2, [this] { N2Click(); });
     tbtPrint->setMenu(pmPrint);
     tbtPrint->setPopupMode(QToolButton::MenuButtonPopup);
-
-    FormCreate();
 }
 
 TfrmCustomerOut::~TfrmCustomerOut() {

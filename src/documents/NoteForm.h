@@ -183,6 +183,18 @@ protected:
                            const char* listOther);
 
 private:
+    // Building steps of the window, in this order.
+    void setupQueries();
+    void buildHeaderFields();
+    void layOutHeader();
+    void wireHeader();
+    void buildBarcodeBox();
+    void setDisplayFormats();
+    void buildLineColumns();
+    void wireLines();
+    void buildLineMenu();
+    void buildPrintMenu();
+
     void scanBarcode();
     // The customer's name, contact, telephone and address into the note.
     void fillCustomer(const QVariant& name, const QVariant& contact, const QVariant& tel,
