@@ -52,4 +52,8 @@ db::GridColumn column(const char* field, const char* caption, int chars, const Q
     return c;
 }
 
+bool hasValue(const QVariant& v) {
+    return !v.isNull() && !v.toString().trimmed().isEmpty();
+}
+
 } // namespace notekit

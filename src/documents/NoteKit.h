@@ -4,11 +4,12 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 class QDateEdit;
 class QWidget;
 
-// Pieces that the note list, the batch, scanning and search windows share.
+// Pieces that the note form, the note list, the batch, scanning and search windows share.
 namespace notekit {
 
 // LIKE patterns (with "escape '\'") that find the text at the start of a value and
@@ -27,5 +28,8 @@ QDateEdit* datePicker(const char* name, QWidget* parent);
 
 // A grid column of a field with its caption, width in characters and display format.
 db::GridColumn column(const char* field, const char* caption, int chars = 0, const QString& format = {});
+
+// A value that is there: not null and not only blanks.
+bool hasValue(const QVariant& v);
 
 } // namespace notekit
