@@ -50,7 +50,18 @@ TfrmPLCL::TfrmPLCL(QWidget* parent) : TfrmLookupBase(parent) {
     QCustomer = clientQuery(this, QStringLiteral("QCustomer"), QString::fromUtf8(kCustomers));
     QNotes = clientQuery(this, QStringLiteral("QNotes"), QString::fromUtf8(kNotes), false);
 
-    // --- Criteria -------------------------------------------------------------------
+    QGridLayout* criteria = buildCriteria();
+    buildNotesGrid();
+    buildActionChoice();
+    layOutPanel(criteria);
+    setUpButtons();
+
+    runGuarded(this, [this] { QCustomer->open(); });
+    dt1->setDate(sysclock::today());
+    dt2->setDate(sysclock::today());
+}
+
+QGridLayout* TfrmPLCL::buildCriteria() {
     auto* criteria = new QGridLayout;
     auto label = [this](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, Panel1);
@@ -84,8 +95,10 @@ TfrmPLCL::TfrmPLCL(QWidget* parent) : TfrmLookupBase(parent) {
     criteria->addWidget(dt2, 1, 3);
     criteria->addWidget(BitBtn3, 1, 5, Qt::AlignLeft);
     criteria->setColumnStretch(5, 1);
+    return criteria;
+}
 
-    // --- The listed notes -----------------------------------------------------------
+void TfrmPLCL::buildNotesGrid() {
     DBGrid1 = new grid::DBGrid(Panel1);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setFooterVisible(true);
@@ -110,8 +123,9 @@ TfrmPLCL::TfrmPLCL(QWidget* parent) : TfrmLookupBase(parent) {
     for (int i = 1; i < columns.size(); ++i)
         columns[i].readOnly = true;
     DBGrid1->setColumns(columns);
+}
 
-    // --- What to do with the ticked notes -------------------------------------------
+void TfrmPLCL::buildActionChoice() {
     RadioGroup1 = new QGroupBox(Panel1);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     auto* actions = new QHBoxLayout(RadioGroup1);
@@ -132,12 +146,16 @@ TfrmPLCL::TfrmPLCL(QWidget* parent) : TfrmLookupBase(parent) {
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     actions->addWidget(BitBtn1);
     actions->addWidget(BitBtn2);
+}
 
+void TfrmPLCL::layOutPanel(QGridLayout* criteria) {
     auto* panel = new QVBoxLayout(Panel1);
     panel->addLayout(criteria);
     panel->addWidget(DBGrid1, 1);
     panel->addWidget(RadioGroup1);
+}
 
+void TfrmPLCL::setUpButtons() {
     bitbtnClear->hide();
     bitbtnOk->setText(QStringLiteral("批量处理"));
     // Enter runs the query; the batch itself only runs from its button.
@@ -153,10 +171,6 @@ TfrmPLCL::TfrmPLCL(QWidget* parent) : TfrmLookupBase(parent) {
     bind(BitBtn1, &TfrmPLCL::BitBtn1Click);
     bind(BitBtn2, &TfrmPLCL::BitBtn2Click);
     bind(bitbtnOk, &TfrmPLCL::bitbtnOkClick);
-
-    runGuarded(this, [this] { QCustomer->open(); });
-    dt1->setDate(sysclock::today());
-    dt2->setDate(sysclock::today());
 }
 
 TfrmPLCL* TfrmPLCL::Open(QWidget* owner) {

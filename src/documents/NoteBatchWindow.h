@@ -3,6 +3,7 @@
 #include "forms/LookupBase.h"
 
 class QDateEdit;
+class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QRadioButton;
@@ -48,6 +49,13 @@ public:
     QPushButton* BitBtn2;
 
 private:
+    // Building steps of the window, in this order.
+    QGridLayout* buildCriteria();
+    void buildNotesGrid();
+    void buildActionChoice();
+    void layOutPanel(QGridLayout* criteria);
+    void setUpButtons();
+
     void tickAll(bool on);
     void requireList();
 };
