@@ -20,13 +20,28 @@ TfrmInfoBase::TfrmInfoBase(QWidget* parent) : RecordWindow(Kind::Row, parent) {
     setObjectName(QStringLiteral("frmInfoBase"));
     setWindowTitle(QStringLiteral("资料维护的基类"));
 
+    createDataSets();
+    wireDataSetEvents();
+    buildToolBar();
+
+    wwLookupDlg = new TwwLookupDlg(this);
+    wwLookupDlg->setDataSet(QBaseInfo);
+
+    clientLayout = new QVBoxLayout;
+    clientLayout->setContentsMargins(4, 4, 4, 4);
+    WindowLayout->addLayout(clientLayout, 1);
+}
+
+void TfrmInfoBase::createDataSets() {
     QBaseInfo = clientQuery(this, QStringLiteral("QBaseInfo"), {}, false);
     dsBaseInfo = new db::DataSource(QBaseInfo, this);
     dsBaseInfo->setObjectName(QStringLiteral("dsBaseInfo"));
     dsBaseInfo->autoEdit = false;
     SetRecord(QBaseInfo, dsBaseInfo);
     QIsUnique = clientQuery(this, QStringLiteral("QIsUnique"));
+}
 
+void TfrmInfoBase::wireDataSetEvents() {
     QBaseInfo->beforePost = [this](db::DataSet&) {
         UpdateRecord();
         QBaseInfoBeforePost();
@@ -54,7 +69,9 @@ TfrmInfoBase::TfrmInfoBase(QWidget* parent) : RecordWindow(Kind::Row, parent) {
     };
     dsBaseInfo->onStateChange = [this](db::DataSource&) { dsBaseInfoStateChange(); };
     dsBaseInfo->onDataChange = [this](db::DataSource&, db::Field*) { dsBaseInfoDataChange(); };
+}
 
+void TfrmInfoBase::buildToolBar() {
     acFilter =
         makeAction(this, "acFilter", QStringLiteral("过滤"), QKeySequence(), QStyle::SP_FileDialogListView);
     acFilter->setVisible(false);
@@ -65,13 +82,6 @@ TfrmInfoBase::TfrmInfoBase(QWidget* parent) : RecordWindow(Kind::Row, parent) {
     tbtFilter = AddToolButton(acFilter, "tbtFilter");
     ToolBar->addSeparator();
     tbtExit = AddToolButton(acExit, "tbtExit");
-
-    wwLookupDlg = new TwwLookupDlg(this);
-    wwLookupDlg->setDataSet(QBaseInfo);
-
-    clientLayout = new QVBoxLayout;
-    clientLayout->setContentsMargins(4, 4, 4, 4);
-    WindowLayout->addLayout(clientLayout, 1);
 }
 
 void TfrmInfoBase::RequireField(const QString& fieldName, const QString& message) {

@@ -70,6 +70,10 @@ protected:
     QVBoxLayout* clientLayout;
 
 private:
+    // Building steps of the window, in this order.
+    void createDataSets();
+    void wireDataSetEvents();
+    void buildToolBar();
     // Writes what the bound controls hold but have not written yet; runs before
     // every post.
     void UpdateRecord();
