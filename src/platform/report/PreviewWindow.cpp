@@ -67,61 +67,81 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : QDialog(parent),
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(900, 700);
 
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("tbPreview"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto add = [&](const char* name, const QString& caption, const QKeySequence& key) {
-        QAction* a = addAction(name, caption, key);
-        bar->addAction(a);
-        return a;
-    };
-    connect(add("acPrint", QStringLiteral("打印"), QKeySequence::Print), &QAction::triggered, this,
+    bar_ = new QToolBar(this);
+    bar_->setObjectName(QStringLiteral("tbPreview"));
+    bar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addPrintActions();
+    bar_->addSeparator();
+    addZoomActions();
+    bar_->addSeparator();
+    addPageActions();
+    bar_->addSeparator();
+    addFindBox();
+    bar_->addSeparator();
+    addFileActions();
+    buildPageArea();
+
+    report_.prepare();
+    updatePageControls();
+    applyFit();
+}
+
+void PreviewWindow::addPrintActions() {
+    connect(addToBar("acPrint", QStringLiteral("打印"), QKeySequence::Print), &QAction::triggered, this,
             &PreviewWindow::acPrintExecute);
-    connect(add("acPageSetup", QStringLiteral("页面设置"), {}), &QAction::triggered, this,
+    connect(addToBar("acPageSetup", QStringLiteral("页面设置"), {}), &QAction::triggered, this,
             &PreviewWindow::acPageSetupExecute);
-    bar->addSeparator();
-    connect(add("acWholePage", QStringLiteral("整页"), {}), &QAction::triggered, this,
+}
+
+void PreviewWindow::addZoomActions() {
+    connect(addToBar("acWholePage", QStringLiteral("整页"), {}), &QAction::triggered, this,
             [this] { setZoom(0, Fit::WholePage); });
-    connect(add("acPageWidth", QStringLiteral("页宽"), {}), &QAction::triggered, this,
+    connect(addToBar("acPageWidth", QStringLiteral("页宽"), {}), &QAction::triggered, this,
             [this] { setZoom(0, Fit::PageWidth); });
-    connect(add("acZoomIn", QStringLiteral("放大"), QKeySequence::ZoomIn), &QAction::triggered, this,
+    connect(addToBar("acZoomIn", QStringLiteral("放大"), QKeySequence::ZoomIn), &QAction::triggered, this,
             [this] { setZoom(zoom() * 1.25, Fit::Free); });
-    connect(add("acZoomOut", QStringLiteral("缩小"), QKeySequence::ZoomOut), &QAction::triggered, this,
+    connect(addToBar("acZoomOut", QStringLiteral("缩小"), QKeySequence::ZoomOut), &QAction::triggered, this,
             [this] { setZoom(zoom() / 1.25, Fit::Free); });
-    bar->addSeparator();
-    connect(add("acFirst", QStringLiteral("首页"), Qt::CTRL | Qt::Key_Home), &QAction::triggered, this,
+}
+
+void PreviewWindow::addPageActions() {
+    connect(addToBar("acFirst", QStringLiteral("首页"), Qt::CTRL | Qt::Key_Home), &QAction::triggered, this,
             [this] { setCurrentPage(0); });
-    connect(add("acPrior", QStringLiteral("上页"), Qt::Key_PageUp), &QAction::triggered, this,
+    connect(addToBar("acPrior", QStringLiteral("上页"), Qt::Key_PageUp), &QAction::triggered, this,
             [this] { setCurrentPage(page_ - 1); });
     spPage_ = new QSpinBox(this);
     spPage_->setObjectName(QStringLiteral("spPage"));
     spPage_->setAccessibleName(QStringLiteral("页码"));
     spPage_->setKeyboardTracking(false);
-    bar->addWidget(spPage_);
+    bar_->addWidget(spPage_);
     lbPages_ = new QLabel(this);
     lbPages_->setObjectName(QStringLiteral("lbPages"));
-    bar->addWidget(lbPages_);
+    bar_->addWidget(lbPages_);
     connect(spPage_, &QSpinBox::valueChanged, this, [this](int v) { setCurrentPage(v - 1); });
-    connect(add("acNext", QStringLiteral("下页"), Qt::Key_PageDown), &QAction::triggered, this,
+    connect(addToBar("acNext", QStringLiteral("下页"), Qt::Key_PageDown), &QAction::triggered, this,
             [this] { setCurrentPage(page_ + 1); });
-    connect(add("acLast", QStringLiteral("末页"), Qt::CTRL | Qt::Key_End), &QAction::triggered, this,
+    connect(addToBar("acLast", QStringLiteral("末页"), Qt::CTRL | Qt::Key_End), &QAction::triggered, this,
             [this] { setCurrentPage(report_.pageCount() - 1); });
-    bar->addSeparator();
+}
+
+void PreviewWindow::addFindBox() {
     edFind_ = new QLineEdit(this);
     edFind_->setObjectName(QStringLiteral("edFind"));
     edFind_->setPlaceholderText(QStringLiteral("查找内容"));
     edFind_->setAccessibleName(QStringLiteral("查找内容"));
     edFind_->setMinimumWidth(120);
     edFind_->setMaximumWidth(180);
-    bar->addWidget(edFind_);
-    QAction* acFind = add("acFind", QStringLiteral("查找"), QKeySequence::Find);
+    bar_->addWidget(edFind_);
+    QAction* acFind = addToBar("acFind", QStringLiteral("查找"), QKeySequence::Find);
     connect(acFind, &QAction::triggered, this, &PreviewWindow::acFindExecute);
     connect(edFind_, &QLineEdit::returnPressed, this, &PreviewWindow::acFindExecute);
     edFind_->setToolTip(acFind->toolTip());
-    bar->addSeparator();
-    connect(add("acLoad", QStringLiteral("打开"), QKeySequence::Open), &QAction::triggered, this,
+}
+
+void PreviewWindow::addFileActions() {
+    connect(addToBar("acLoad", QStringLiteral("打开"), QKeySequence::Open), &QAction::triggered, this,
             &PreviewWindow::acLoadExecute);
-    connect(add("acSave", QStringLiteral("保存"), QKeySequence::Save), &QAction::triggered, this,
+    connect(addToBar("acSave", QStringLiteral("保存"), QKeySequence::Save), &QAction::triggered, this,
             &PreviewWindow::acSaveExecute);
     struct Export {
         const char* name;
@@ -151,10 +171,12 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : QDialog(parent),
     btnExport->setText(QStringLiteral("导出"));
     btnExport->setMenu(exportMenu);
     btnExport->setPopupMode(QToolButton::InstantPopup);
-    bar->addWidget(btnExport);
-    bar->addSeparator();
-    connect(add("acExit", QStringLiteral("退出"), {}), &QAction::triggered, this, &QDialog::reject);
+    bar_->addWidget(btnExport);
+    bar_->addSeparator();
+    connect(addToBar("acExit", QStringLiteral("退出"), {}), &QAction::triggered, this, &QDialog::reject);
+}
 
+void PreviewWindow::buildPageArea() {
     view_ = new PageView(report_, this);
     view_->setObjectName(QStringLiteral("pageView"));
     scroll_ = new QScrollArea(this);
@@ -168,13 +190,9 @@ PreviewWindow::PreviewWindow(Report& report, QWidget* parent) : QDialog(parent),
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(bar);
+    layout->addWidget(bar_);
     layout->addWidget(scroll_, 1);
     layout->addWidget(lbStatus_);
-
-    report_.prepare();
-    updatePageControls();
-    applyFit();
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -184,6 +202,12 @@ QAction* PreviewWindow::addAction(const char* name, const QString& caption, cons
     a->setObjectName(QLatin1String(name));
     if (!key.isEmpty()) a->setShortcut(key);
     QDialog::addAction(a);
+    return a;
+}
+
+QAction* PreviewWindow::addToBar(const char* name, const QString& caption, const QKeySequence& key) {
+    QAction* a = addAction(name, caption, key);
+    bar_->addAction(a);
     return a;
 }
 

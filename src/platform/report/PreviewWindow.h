@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QSpinBox;
+class QToolBar;
 
 namespace report {
 
@@ -52,11 +53,20 @@ private:
                   bool (Report::*write)(const QString&, QWidget*));
     void acFindExecute();
     QAction* addAction(const char* name, const QString& caption, const QKeySequence& key);
+    QAction* addToBar(const char* name, const QString& caption, const QKeySequence& key);
+    // Building steps of the window, in this order; groups on the bar are separated.
+    void addPrintActions(); // print and page setup
+    void addZoomActions();
+    void addPageActions();
+    void addFindBox();
+    void addFileActions(); // load, save, export and exit
+    void buildPageArea();
 
     Report& report_;
     int page_ = 0;
     int foundPage_ = -1;
     Fit fit_ = Fit::WholePage;
+    QToolBar* bar_ = nullptr;
     PageView* view_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QSpinBox* spPage_ = nullptr;
