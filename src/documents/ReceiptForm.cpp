@@ -56,6 +56,18 @@ TfrmPaymentCustomer::TfrmPaymentCustomer(QWidget* parent) : TfrmPaymentBase(pare
     lblBillCaption->setText(QStringLiteral("收 款单"));
     setDateEditable(true);
 
+    setupQueries();
+    buildHeaderFields();
+    layOutHeader();
+    wireHeader();
+
+    ppReportPaymentCustomer = std::make_unique<report::Report>();
+    buildReceiptLayout(*ppReportPaymentCustomer, QMaster, QReceiptCustomer);
+
+    runGuarded(this, [this] { FormCreate(); });
+}
+
+void TfrmPaymentCustomer::setupQueries() {
     QMaster->setSql(QString::fromUtf8(kReceipts));
     // The internal id names a receipt; the table has no key of its own.
     QMaster->setKeyFields({QStringLiteral("fID")});
@@ -69,8 +81,9 @@ TfrmPaymentCustomer::TfrmPaymentCustomer(QWidget* parent) : TfrmPaymentBase(pare
         clientQuery(this, QStringLiteral("QReceiptCustomer"), QString::fromUtf8(kReceiptCustomer));
     QReceiptCustomer->setMasterSource(QMaster);
     dsReceiptCustomer = new db::DataSource(QReceiptCustomer, this);
+}
 
-    // --- Header fields ------------------------------------------------------------------
+void TfrmPaymentCustomer::buildHeaderFields() {
     wwDBComboPayType = new QComboBox(pnlTop);
     wwDBComboPayType->setObjectName(QStringLiteral("wwDBComboPayType"));
     wwDBComboPayType->addItem(QStringLiteral("收款单"), QStringLiteral("0"));
@@ -118,7 +131,9 @@ TfrmPaymentCustomer::TfrmPaymentCustomer(QWidget* parent) : TfrmPaymentBase(pare
     dbreRemarks->setTabChangesFocus(true);
     dbreRemarks->setFixedHeight(72);
     db::bind(dbreRemarks, dsMaster, QStringLiteral("fRemarks"));
+}
 
+void TfrmPaymentCustomer::layOutHeader() {
     auto* customer = new QHBoxLayout;
     customer->addWidget(wwDBLookupCombo1, 1);
     customer->addWidget(dbedtCustomerName, 2);
@@ -137,7 +152,9 @@ TfrmPaymentCustomer::TfrmPaymentCustomer(QWidget* parent) : TfrmPaymentBase(pare
     HeaderLayout->addWidget(buddyLabel(QStringLiteral("备　　注："), dbreRemarks), 5, 0,
                             Qt::AlignRight | Qt::AlignTop);
     HeaderLayout->addWidget(dbreRemarks, 5, 1, 1, 3);
+}
 
+void TfrmPaymentCustomer::wireHeader() {
     connect(wwDBLookupCombo1, &grid::LookupCombo::doubleClicked, this,
             [this] { runGuarded(this, [this] { wwDBLookupCombo1DblClick(); }); });
     connect(wwDBLookupCombo1, &grid::LookupCombo::closedUp, this,
@@ -149,11 +166,6 @@ TfrmPaymentCustomer::TfrmPaymentCustomer(QWidget* parent) : TfrmPaymentBase(pare
     connect(dsReceiptCustomer, &db::DataSource::dataChanged, this, &TfrmPaymentCustomer::showCustomer);
     connect(dblk_ywy, &grid::LookupCombo::closedUp, this,
             [this] { runGuarded(this, [this] { dblk_ywyCloseUp(); }); });
-
-    ppReportPaymentCustomer = std::make_unique<report::Report>();
-    buildReceiptLayout(*ppReportPaymentCustomer, QMaster, QReceiptCustomer);
-
-    runGuarded(this, [this] { FormCreate(); });
 }
 
 TfrmPaymentCustomer::~TfrmPaymentCustomer() {

@@ -56,6 +56,12 @@ public:
     std::unique_ptr<report::Report> ppReportPaymentCustomer;
 
 private:
+    // Building steps of the window, in this order.
+    void setupQueries();
+    void buildHeaderFields();
+    void layOutHeader();
+    void wireHeader();
+
     void showCustomer();   // the customer box shows the current receipt's customer
     void customerPicked(); // the customer box's list closed, or it was typed into and left
     QPointer<TfrmLookupPaymentCustomer> lookup_; // the search dialog, freed with this window
