@@ -454,68 +454,143 @@ Context Layout::context(const Prepared& p, int pageIndex, const Placed& placed) 
     return c;
 }
 
+namespace {
+
+void paintFrame(QPainter& painter, const QPen& pen, const QRectF& r, int sides) {
+    if (!sides) return;
+    painter.setPen(pen);
+    if (sides & FrameLeft) painter.drawLine(r.topLeft(), r.bottomLeft());
+    if (sides & FrameTop) painter.drawLine(r.topLeft(), r.topRight());
+    if (sides & FrameRight) painter.drawLine(r.topRight(), r.bottomRight());
+    if (sides & FrameBottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+void paintText(QPainter& painter, const Object& o, const QRectF& r, double pxPerMm, const QString& text) {
+    if (text.isEmpty()) return;
+    painter.save();
+    painter.setFont(Layout::font(o.font));
+    painter.setPen(o.color);
+    const double pad = kTextPaddingMm * pxPerMm;
+    if (o.angle == 0) {
+        painter.setClipRect(r.adjusted(-1, -1, 1, 1));
+        painter.drawText(r.adjusted(pad, 0, -pad, 0), alignFlags(o), text);
+    } else {
+        // Angled text turns about the object's centre; from 45 degrees on it
+        // runs along the object's height.
+        const double a = std::fmod(std::fabs(o.angle), 180.0);
+        const bool across = a > 45 && a < 135;
+        const QSizeF size = across ? QSizeF(r.height(), r.width()) : r.size();
+        painter.translate(r.center());
+        painter.rotate(-o.angle);
+        painter.drawText(
+            QRectF(QPointF(-size.width() / 2 + pad, -size.height() / 2), size - QSizeF(2 * pad, 0)),
+            alignFlags(o), text);
+    }
+    painter.restore();
+}
+
+// A box with a tick when checked, square and centred in the rectangle.
+void paintCheckBox(QPainter& painter, const QPen& pen, const Object& o, const QRectF& r, bool checked) {
+    const double side = std::min(r.width(), r.height());
+    const QRectF box(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+    painter.setPen(pen);
+    painter.drawRect(box);
+    if (checked) {
+        painter.save();
+        QFont f = Layout::font(o.font);
+        f.setPixelSize(std::max(1, int(side * 0.8)));
+        painter.setFont(f);
+        painter.setPen(o.color);
+        painter.drawText(box, Qt::AlignCenter, QStringLiteral("√"));
+        painter.restore();
+    }
+}
+
+void paintPicture(QPainter& painter, const Object& o, const QRectF& r, const QImage& img) {
+    if (!img.isNull()) {
+        QRectF target = r;
+        if (o.keepAspect) {
+            const QSizeF s = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            target = QRectF(QPointF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2), s);
+        }
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, img);
+        painter.restore();
+    }
+}
+
+void paintLine(QPainter& painter, const QRectF& r, LineDirection direction) {
+    switch (direction) {
+    case LineDirection::Horizontal:
+        painter.drawLine(r.topLeft(), r.topRight());
+        break;
+    case LineDirection::Vertical:
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        break;
+    case LineDirection::DiagonalDown:
+        painter.drawLine(r.topLeft(), r.bottomRight());
+        break;
+    case LineDirection::DiagonalUp:
+        painter.drawLine(r.bottomLeft(), r.topRight());
+        break;
+    }
+}
+
+// The crosstab as the designer shows it: its fields in place of values.
+QList<QStringList> designCrosstabCells(const Object& o) {
+    QList<QStringList> cells;
+    const CrosstabSpec& x = o.crosstab;
+    cells = {{o.text, x.columnField, QStringLiteral("合计")},
+             {x.rowField, x.valueField.isEmpty() ? QStringLiteral("计数") : x.valueField, QString()}};
+    if (x.totals)
+        cells << QStringList{QStringLiteral("合计"), QString(), QString()};
+    else
+        for (QStringList& row : cells)
+            row.removeLast();
+    return cells;
+}
+
+// How the designer shows the objects whose printed form needs data or a picture;
+// false for an object it draws as printed.
+bool paintPlaceholder(QPainter& painter, const QPen& pen, const Object& o, const QRectF& r, double pxPerMm) {
+    auto drawFrame = [&](int sides) { paintFrame(painter, pen, r, sides); };
+    auto drawText = [&](const QString& text) { paintText(painter, o, r, pxPerMm, text); };
+    switch (o.kind) {
+    case ObjectKind::Memo:
+        drawText(o.text);
+        drawFrame(o.frame);
+        return true;
+    case ObjectKind::Money:
+        drawText(o.text.isEmpty() ? QStringLiteral("大写金额") : QStringLiteral("大写：") + o.text);
+        drawFrame(o.frame);
+        return true;
+    case ObjectKind::Picture:
+        if (!o.picture.isNull() && o.text.trimmed().isEmpty()) return false;
+        painter.fillRect(r, QColor(235, 235, 235));
+        drawText(o.text.isEmpty() ? QStringLiteral("图片") : o.text);
+        drawFrame(FrameAll);
+        return true;
+    case ObjectKind::Barcode:
+        painter.fillRect(r, QColor(235, 235, 235));
+        drawText((o.barcode == BarcodeType::QrCode ? QStringLiteral("二维码 ") : QStringLiteral("条码 ")) +
+                 o.text);
+        drawFrame(FrameAll);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void Layout::drawObject(Object& o, const QRectF& r, QPainter& painter, double pxPerMm, const Context& c) {
     QPen pen(o.color, std::max(0.5, o.frameWidth * pxPerMm));
     pen.setCapStyle(Qt::FlatCap);
-    auto drawFrame = [&](int sides) {
-        if (!sides) return;
-        painter.setPen(pen);
-        if (sides & FrameLeft) painter.drawLine(r.topLeft(), r.bottomLeft());
-        if (sides & FrameTop) painter.drawLine(r.topLeft(), r.topRight());
-        if (sides & FrameRight) painter.drawLine(r.topRight(), r.bottomRight());
-        if (sides & FrameBottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
-    };
-    auto drawText = [&](const QString& text) {
-        if (text.isEmpty()) return;
-        painter.save();
-        painter.setFont(font(o.font));
-        painter.setPen(o.color);
-        const double pad = kTextPaddingMm * pxPerMm;
-        if (o.angle == 0) {
-            painter.setClipRect(r.adjusted(-1, -1, 1, 1));
-            painter.drawText(r.adjusted(pad, 0, -pad, 0), alignFlags(o), text);
-        } else {
-            // Angled text turns about the object's centre; from 45 degrees on it
-            // runs along the object's height.
-            const double a = std::fmod(std::fabs(o.angle), 180.0);
-            const bool across = a > 45 && a < 135;
-            const QSizeF size = across ? QSizeF(r.height(), r.width()) : r.size();
-            painter.translate(r.center());
-            painter.rotate(-o.angle);
-            painter.drawText(
-                QRectF(QPointF(-size.width() / 2 + pad, -size.height() / 2), size - QSizeF(2 * pad, 0)),
-                alignFlags(o), text);
-        }
-        painter.restore();
-    };
+    auto drawFrame = [&](int sides) { paintFrame(painter, pen, r, sides); };
+    auto drawText = [&](const QString& text) { paintText(painter, o, r, pxPerMm, text); };
 
-    if (design_) {
-        switch (o.kind) {
-        case ObjectKind::Memo:
-            drawText(o.text);
-            drawFrame(o.frame);
-            return;
-        case ObjectKind::Money:
-            drawText(o.text.isEmpty() ? QStringLiteral("大写金额") : QStringLiteral("大写：") + o.text);
-            drawFrame(o.frame);
-            return;
-        case ObjectKind::Picture:
-            if (!o.picture.isNull() && o.text.trimmed().isEmpty()) break;
-            painter.fillRect(r, QColor(235, 235, 235));
-            drawText(o.text.isEmpty() ? QStringLiteral("图片") : o.text);
-            drawFrame(FrameAll);
-            return;
-        case ObjectKind::Barcode:
-            painter.fillRect(r, QColor(235, 235, 235));
-            drawText(
-                (o.barcode == BarcodeType::QrCode ? QStringLiteral("二维码 ") : QStringLiteral("条码 ")) +
-                o.text);
-            drawFrame(FrameAll);
-            return;
-        default:
-            break;
-        }
-    }
+    if (design_ && paintPlaceholder(painter, pen, o, r, pxPerMm)) return;
     switch (o.kind) {
     case ObjectKind::Memo:
         drawText(eval_.expand(o.text, o.format, c));
@@ -528,58 +603,22 @@ void Layout::drawObject(Object& o, const QRectF& r, QPainter& painter, double px
         drawFrame(o.frame);
         break;
     }
-    case ObjectKind::CheckBox: {
-        const double side = std::min(r.width(), r.height());
-        const QRectF box(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
-        painter.setPen(pen);
-        painter.drawRect(box);
-        if (design_ || isTrue(eval_.expand(o.text, {}, c))) {
-            painter.save();
-            QFont f = font(o.font);
-            f.setPixelSize(std::max(1, int(side * 0.8)));
-            painter.setFont(f);
-            painter.setPen(o.color);
-            painter.drawText(box, Qt::AlignCenter, QStringLiteral("√"));
-            painter.restore();
-        }
+    case ObjectKind::CheckBox:
+        paintCheckBox(painter, pen, o, r, design_ || isTrue(eval_.expand(o.text, {}, c)));
         break;
-    }
     case ObjectKind::Picture: {
         QImage img = o.picture;
         if (!o.text.trimmed().isEmpty()) {
             const QVariant v = eval_.singleValue(o.text, c);
             img = v.typeId() == QMetaType::QByteArray ? image::decode(v.toByteArray()) : QImage();
         }
-        if (!img.isNull()) {
-            QRectF target = r;
-            if (o.keepAspect) {
-                const QSizeF s = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
-                target = QRectF(QPointF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2), s);
-            }
-            painter.save();
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(target, img);
-            painter.restore();
-        }
+        paintPicture(painter, o, r, img);
         drawFrame(o.frame);
         break;
     }
     case ObjectKind::Line:
         painter.setPen(pen);
-        switch (o.direction) {
-        case LineDirection::Horizontal:
-            painter.drawLine(r.topLeft(), r.topRight());
-            break;
-        case LineDirection::Vertical:
-            painter.drawLine(r.topLeft(), r.bottomLeft());
-            break;
-        case LineDirection::DiagonalDown:
-            painter.drawLine(r.topLeft(), r.bottomRight());
-            break;
-        case LineDirection::DiagonalUp:
-            painter.drawLine(r.bottomLeft(), r.topRight());
-            break;
-        }
+        paintLine(painter, r, o.direction);
         break;
     case ObjectKind::Rectangle:
         drawFrame(FrameAll);
@@ -607,19 +646,7 @@ void Layout::drawObject(Object& o, const QRectF& r, QPainter& painter, double px
         break;
     }
     case ObjectKind::Crosstab: {
-        QList<QStringList> cells;
-        if (design_) {
-            const CrosstabSpec& x = o.crosstab;
-            cells = {{o.text, x.columnField, QStringLiteral("合计")},
-                     {x.rowField, x.valueField.isEmpty() ? QStringLiteral("计数") : x.valueField, QString()}};
-            if (x.totals)
-                cells << QStringList{QStringLiteral("合计"), QString(), QString()};
-            else
-                for (QStringList& row : cells)
-                    row.removeLast();
-        } else {
-            cells = crosstabCells(o, c);
-        }
+        const QList<QStringList> cells = design_ ? designCrosstabCells(o) : crosstabCells(o, c);
         drawCrosstab(painter, r, cells, font(o.font), o.color, o.frameWidth * pxPerMm, pxPerMm);
         drawFrame(o.frame);
         break;
