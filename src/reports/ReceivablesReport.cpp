@@ -18,7 +18,8 @@ namespace {
 // One row per distinct name and opening amount of the chosen customers, with what
 // was delivered (lines of notes not cancelled, by the name stored in the note) and
 // paid (receipts, by the customer's name) before and within the period, summed
-// once per name for the whole run instead of once per customer. :after is the day
+// once per name for the whole run instead of once per customer. The receipts are
+// summed per customer id first, so only the customers' names are folded. :after is the day
 // after the period; a period that ends before it starts still needs everything
 // before its first day. %1 is one of the delivery sums below. Names are matched
 // folded to lower case, as the customer-name index of the notes holds them; the
@@ -30,10 +31,12 @@ const char* const kBalances =
     " names as (select distinct lower(trim(fname)) as n from cust),"
     " delivered as (%1),"
     " paid as ("
-    " select lower(rtrim(fName)) as n, total(case when fDate < :from then fSum end) as before,"
+    " select lower(rtrim(c.fName)) as n, total(p.before) as before, total(p.within) as within"
+    " from (select fCustomerID as id, total(case when fDate < :from then fSum end) as before,"
     " total(case when fDate >= :from and fDate < :after then fSum end) as within"
-    " from view_skmx where fDate < max(:from, :after)"
-    " and lower(rtrim(fName)) in (select n from names) group by 1)"
+    " from tPayCustomer where fDate < max(:from, :after) group by fCustomerID) p"
+    " join tCustomer c on c.fID = p.id"
+    " where lower(rtrim(c.fName)) in (select n from names) group by 1)"
     " select c.fname, coalesce(d.before, 0) - coalesce(p.before, 0) + coalesce(c.fremain, 0),"
     " coalesce(d.within, 0), coalesce(p.within, 0), lower(trim(c.fname))"
     " from cust c left join delivered d on d.n = lower(trim(c.fname))"
@@ -54,16 +57,17 @@ const char* const kDeliveredToAll =
     " join tsellout h on h.fID = s.fID where h.fCancelFlag = 0 and h.fDate < max(:from, :after) group by 1";
 // Every customer's deliveries come from the two passes below instead: none here.
 const char* const kNoDeliveries = "select '' as n, 0 as before, 0 as within where 0";
-// The two passes, both in note order: each note's lines summed, and the notes (not
-// cancelled) before the period's end with their customer name as kBalances matches it
-// (trimmed, folded to lower case). Joined here by
-// walking both at once, they read every line once instead of looking up each note's
-// lines, and group the notes by name without sorting them.
-const char* const kNoteTotals =
-    "select fID, total(fMoney) from tselloutsub where fID is not null group by fID order by fID";
+// The two passes, both in note order: the notes (not cancelled) before the period's
+// end with their customer name as stored, and the lines of the notes from the first
+// to the last of those summed per note. Joined by walking both at once, they read the
+// lines once instead of looking up each note's lines, and group the notes by name
+// without sorting them; each distinct stored name is folded once, not each note's.
 const char* const kNotesBefore =
-    "select fID, fDate < :from, fDate >= :from and fDate < :after, lower(rtrim(fkhmc)) from tsellout"
+    "select fID, fDate < :from, fDate >= :from and fDate < :after, fkhmc from tsellout"
     " where fCancelFlag = 0 and fDate < max(:from, :after) and fID is not null order by fID";
+const char* const kNoteTotals =
+    "select fID, total(fMoney) from tselloutsub where fID >= :first and fID <= :last"
+    " group by fID order by fID";
 const char* const kClear = "delete from bill_ysk_tmp";
 const char* const kInsert = "insert into bill_ysk_tmp (fname, fqcje, fbqfs, fbqsk, fqmje)"
                             " values (:name, :opening, :delivered, :received, :closing)";
@@ -109,28 +113,61 @@ struct Delivered {
     double within = 0;
 };
 
-// Every customer name's deliveries before and within the period, from kNoteTotals and
-// kNotesBefore.
+// A note's name as kBalances matches it, lower(rtrim(name)): trailing spaces dropped
+// and ASCII letters folded, as the engine's functions do.
+QByteArray foldedName(const QByteArray& name) {
+    qsizetype n = name.size();
+    while (n > 0 && name.at(n - 1) == ' ')
+        --n;
+    QByteArray folded = name.left(n);
+    for (char& ch : folded)
+        if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
+    return folded;
+}
+
+// Every customer name's deliveries before and within the period, from kNotesBefore and
+// kNoteTotals.
 QHash<QByteArray, Delivered> deliveredByName(db::Connection& c, const db::Params& period) {
-    std::vector<std::pair<qint64, double>> totals;
-    c.each(QString::fromUtf8(kNoteTotals), {},
-           [&](const db::Connection::Row& r) { totals.emplace_back(r.integer(0), r.real(1)); });
-    QHash<QByteArray, Delivered> byName;
-    size_t at = 0;
+    struct Note {
+        qint64 id;
+        int name; // into names
+        bool before;
+        bool within;
+    };
+    std::vector<Note> notes;
+    QHash<QByteArray, int> names; // each name as stored, numbered as met
     c.each(QString::fromUtf8(kNotesBefore), period, [&](const db::Connection::Row& r) {
-        const qint64 id = r.integer(0);
-        while (at < totals.size() && totals[at].first < id)
-            ++at;
-        // A note without lines delivered nothing.
-        if (at == totals.size() || totals[at].first != id || r.isNull(3)) return;
+        if (r.isNull(3)) return;
         const QByteArrayView text = r.bytes(3);
         // Looked up in place; only a name met for the first time is copied.
-        auto it = byName.find(QByteArray::fromRawData(text.data(), text.size()));
-        if (it == byName.end()) it = byName.insert(text.toByteArray(), {});
-        Delivered& d = *it;
-        if (r.integer(1)) d.before += totals[at].second;
-        if (r.integer(2)) d.within += totals[at].second;
+        auto it = names.constFind(QByteArray::fromRawData(text.data(), text.size()));
+        if (it == names.cend()) it = names.insert(text.toByteArray(), int(names.size()));
+        notes.push_back({r.integer(0), *it, r.integer(1) != 0, r.integer(2) != 0});
     });
+    std::vector<Delivered> byStoredName(names.size());
+    if (!notes.empty()) {
+        size_t at = 0;
+        c.each(QString::fromUtf8(kNoteTotals),
+               {{QStringLiteral("first"), notes.front().id}, {QStringLiteral("last"), notes.back().id}},
+               [&](const db::Connection::Row& r) {
+                   const qint64 id = r.integer(0);
+                   const double total = r.real(1);
+                   while (at < notes.size() && notes[at].id < id)
+                       ++at;
+                   // Every note row of that id counts, as a join would count it.
+                   for (size_t k = at; k < notes.size() && notes[k].id == id; ++k) {
+                       Delivered& d = byStoredName[size_t(notes[k].name)];
+                       if (notes[k].before) d.before += total;
+                       if (notes[k].within) d.within += total;
+                   }
+               });
+    }
+    QHash<QByteArray, Delivered> byName;
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        Delivered& d = byName[foldedName(it.key())];
+        d.before += byStoredName[size_t(*it)].before;
+        d.within += byStoredName[size_t(*it)].within;
+    }
     return byName;
 }
 

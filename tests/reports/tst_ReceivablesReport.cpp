@@ -116,13 +116,18 @@ private Q_SLOTS:
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         // A note without customer name, one with an empty name, notes whose lines come
-        // before their header, and a customer's notes under his name in other letter case.
+        // before their header, a customer's notes under his name in other letter case,
+        // one under his name and a tab (not a space: another name), a header written
+        // twice with the same id (both count its lines), and the last note dated before the others.
         fx->db().execute(QStringLiteral(
             "insert into tsellout (fID, fNO, fkhmc, fDate, fCancelFlag) values"
             " (13, 'XS113', null, '2024-03-02', 0), (14, 'XS114', '', '2024-03-03', 0),"
-            " (15, 'XS115', 'Ab商行', '2024-03-04', 0), (16, 'XS116', 'aB商行 ', '2024-02-04', 0)"));
-        fx->db().execute(QStringLiteral("insert into tselloutsub (fID, fMoney) values"
-                                        " (13, 9), (14, 4), (3, 0.1), (3, 0.2), (15, 6), (16, 11)"));
+            " (15, 'XS115', 'Ab商行', '2024-03-04', 0), (15, 'XS115B', 'ab商行', '2024-03-06', 0),"
+            " (16, 'XS116', 'aB商行 ', '2024-02-04', 0), (17, 'XS117', 'AB商行' || char(9), '2023-02-05', "
+            "0)"));
+        fx->db().execute(
+            QStringLiteral("insert into tselloutsub (fID, fMoney) values"
+                           " (13, 9), (14, 4), (3, 0.1), (3, 0.2), (15, 6), (16, 11), (17, 13)"));
         fx->db().execute(QStringLiteral("insert into tCustomer (fID, fCode, fName, fRemain) values"
                                         " (21, 'KH21', 'AB商行', 3), (22, 'KH22', 'ab商行', 4)"));
         fx->db().execute(
