@@ -187,6 +187,13 @@ void DesignerWindow::layoutProperties(QWidget* panel) {
 }
 
 void DesignerWindow::wirePropertyControls() {
+    wireNameTextAndPlace();
+    wireFontAndFrame();
+    wireKindControls();
+    wireChartAndCrosstab();
+}
+
+void DesignerWindow::wireNameTextAndPlace() {
     connect(edName_, &QLineEdit::textEdited, this,
             [this](const QString& t) { applyObject(PName, [&](Object& o) { o.name = t.trimmed(); }); });
     connect(edText_, &QPlainTextEdit::textChanged, this, [this] {
@@ -210,6 +217,9 @@ void DesignerWindow::wirePropertyControls() {
             [this](double v) { applyBand(PBandHeight, [&](Band& b) { b.height = v; }); });
     connect(edCondition_, &QLineEdit::textEdited, this,
             [this](const QString& t) { applyBand(PCondition, [&](Band& b) { b.condition = t; }); });
+}
+
+void DesignerWindow::wireFontAndFrame() {
     connect(cbFont_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
         if (!t.trimmed().isEmpty()) applyObject(PFont, [&](Object& o) { o.font.family = t.trimmed(); });
     });
@@ -240,12 +250,18 @@ void DesignerWindow::wirePropertyControls() {
             [this](double v) { applyObject(PFrameWidth, [&](Object& o) { o.frameWidth = v; }); });
     connect(spAngle_, &QDoubleSpinBox::valueChanged, this,
             [this](double v) { applyObject(PAngle, [&](Object& o) { o.angle = v; }); });
+}
+
+void DesignerWindow::wireKindControls() {
     connect(cbDirection_, &QComboBox::currentIndexChanged, this,
             [this](int i) { applyObject(0, [&](Object& o) { o.direction = LineDirection(i); }); });
     connect(cbBarcode_, &QComboBox::currentIndexChanged, this,
             [this](int i) { applyObject(0, [&](Object& o) { o.barcode = BarcodeType(i); }); });
     connect(btnPicture_, &QPushButton::clicked, this, &DesignerWindow::loadPicture);
     connect(btnRichText_, &QPushButton::clicked, this, &DesignerWindow::editRichText);
+}
+
+void DesignerWindow::wireChartAndCrosstab() {
     connect(cbChartType_, &QComboBox::currentIndexChanged, this,
             [this](int i) { applyObject(0, [&](Object& o) { o.chart.type = ChartType(i); }); });
     // The data set and its fields are the chart's or the crosstab's, whichever is selected.

@@ -63,7 +63,11 @@ private:
     void buildProperties(QWidget* panel);
     void createPropertyControls(QWidget* panel);
     void layoutProperties(QWidget* panel);
-    void wirePropertyControls();
+    void wirePropertyControls(); // the four groups below
+    void wireNameTextAndPlace();
+    void wireFontAndFrame();
+    void wireKindControls(); // line direction, barcode, picture, rich text
+    void wireChartAndCrosstab();
     void loadProperties();
     void refresh();
     void addObject(ObjectKind kind);

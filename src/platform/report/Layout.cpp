@@ -341,6 +341,17 @@ QStringList Layout::objectTexts(Object& o, const Context& c) {
     }
 }
 
+std::vector<int> Layout::groupEnds(const QString& condition, int rows) {
+    std::vector<int> groupEnd(static_cast<size_t>(rows));
+    QString next;
+    for (int r = rows - 1; r >= 0; --r) {
+        const QString value = eval_.expand(condition, {}, Context{r, r, r, 0, 0});
+        groupEnd[size_t(r)] = (r == rows - 1 || value != next) ? r : groupEnd[size_t(r + 1)];
+        next = value;
+    }
+    return groupEnd;
+}
+
 std::unique_ptr<Prepared> Layout::prepare() {
     auto p = std::make_unique<Prepared>();
     const PageSetup& ps = report_.page();
@@ -415,16 +426,7 @@ std::unique_ptr<Prepared> Layout::prepare() {
         const bool grouped = groupBand && !condition.trimmed().isEmpty();
         // The group of each row is known before its header prints, so that the
         // header's aggregates cover the whole group.
-        std::vector<int> groupEnd;
-        if (grouped) {
-            groupEnd.resize(size_t(rows));
-            QString next;
-            for (int r = rows - 1; r >= 0; --r) {
-                const QString value = eval_.expand(condition, {}, Context{r, r, r, 0, 0});
-                groupEnd[size_t(r)] = (r == rows - 1 || value != next) ? r : groupEnd[size_t(r + 1)];
-                next = value;
-            }
-        }
+        const std::vector<int> groupEnd = grouped ? groupEnds(condition, rows) : std::vector<int>();
         int groupStart = 0;
         for (int r = 0; r < rows; ++r) {
             if (grouped && (r == 0 || groupEnd[size_t(r - 1)] == r - 1)) {

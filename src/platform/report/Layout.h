@@ -127,6 +127,8 @@ public:
 
 private:
     double bandHeight(Band& b, const Context& c);
+    // The last row of each row's group: rows in a run with the same condition value.
+    std::vector<int> groupEnds(const QString& condition, int rows);
     double contentHeight(Object& o, const Context& c); // mm the object needs, padding included
     void drawObject(Object& o, const QRectF& rect, QPainter& painter, double pxPerMm, const Context& c);
 
