@@ -73,6 +73,7 @@ void TfrmCustomerOut::DeleteBlankLines() {
 
 void TfrmCustomerOut::RememberProducts() {
     db::Connection& c = *QDetail->connection();
+    db::Connection::Batch batch(c); // the look-up prepared once for all lines
     try {
         db::Transaction t(c);
         for (int r = 0; r < QDetail->recordCount(); ++r) {

@@ -20,11 +20,12 @@ const char* const kAddCustomer =
     " values (:code, :name, :contact, :tel, :address, :fax, 1, '001', 1, :rowid)";
 
 // A product column without value matches an empty line value: products entered in the
-// product editor may leave them empty either way.
+// product editor may leave them empty either way. Every column is folded as the index
+// on the whole key holds it.
 const char* const kProductLike = "select count(*) from tProduct where lower(rtrim(fname)) = lower(:name)"
-                                 " and coalesce(trim(fspec), '') = :spec collate nocase"
-                                 " and coalesce(trim(fcolor), '') = :colour collate nocase"
-                                 " and coalesce(trim(funitsname), '') = :unit collate nocase";
+                                 " and lower(coalesce(trim(fspec), '')) = lower(:spec)"
+                                 " and lower(coalesce(trim(fcolor), '')) = lower(:colour)"
+                                 " and lower(coalesce(trim(funitsname), '')) = lower(:unit)";
 const char* const kLastProductRow = "select max(frowid) from tProduct";
 const char* const kAddProduct =
     "insert into tProduct (fcode, fname, fspec, fcolor, funitsname, ftypeid, ftypecode, fstatus, frowid)"
@@ -32,18 +33,18 @@ const char* const kAddProduct =
 
 const char* const kPriceOf =
     "select funitprice from tproduct_customprice where lower(rtrim(fkhname)) = lower(:customer)"
-    " and trim(coalesce(fname, '0')) = :name collate nocase"
-    " and trim(coalesce(fspec, '0')) = :spec collate nocase"
-    " and trim(coalesce(fcolor, '0')) = :colour collate nocase"
-    " and trim(coalesce(funits, '0')) = :unit collate nocase"
+    " and lower(trim(coalesce(fname, '0'))) = lower(:name)"
+    " and lower(trim(coalesce(fspec, '0'))) = lower(:spec)"
+    " and lower(trim(coalesce(fcolor, '0'))) = lower(:colour)"
+    " and lower(trim(coalesce(funits, '0'))) = lower(:unit)"
     " order by id limit 1";
 const char* const kPriceRow =
     "select id from tproduct_customprice where lower(rtrim(fkhname)) = lower(:customer)"
-    " and trim(coalesce(fcode, '0')) = :code collate nocase"
-    " and trim(coalesce(fname, '0')) = :name collate nocase"
-    " and trim(coalesce(fspec, '0')) = :spec collate nocase"
-    " and trim(coalesce(fcolor, '0')) = :colour collate nocase"
-    " and trim(coalesce(funits, '0')) = :unit collate nocase order by id limit 1";
+    " and lower(trim(coalesce(fname, '0'))) = lower(:name)"
+    " and lower(trim(coalesce(fspec, '0'))) = lower(:spec)"
+    " and lower(trim(coalesce(fcolor, '0'))) = lower(:colour)"
+    " and lower(trim(coalesce(funits, '0'))) = lower(:unit)"
+    " and trim(coalesce(fcode, '0')) = :code collate nocase order by id limit 1";
 const char* const kSetPrice = "update tproduct_customprice set funitprice = :price where id = :id";
 const char* const kAddPrice =
     "insert into tproduct_customprice (fkhNAME, fkhCODE, fCODE, fname, fspec, fcolor, funits, funitprice)"

@@ -60,10 +60,12 @@
 --   match an expression index declared with a collation. The customer name of the
 --   notes, the most frequent such lookup, has an index on lower(rtrim(fkhmc)) and
 --   the date (a statement is one customer's notes of a period), the customers one
---   on lower(rtrim(fName)), and so have the names that the save of a note looks up
---   once per line: the customer of the remembered prices (fkhname) and the
---   product (fName). Report periods are index ranges on the dates (fDate >= :from
---   AND fDate < :dayAfterTo); views join lines to notes through the lines' fID.
+--   on lower(rtrim(fName)). The save of a note looks up each line's product and
+--   the customer's price of it: their indexes hold the whole key folded the same
+--   way (product name, specification, colour, unit; the price's customer name
+--   before them), since a name alone can stand for dozens of products. Report
+--   periods are index ranges on the dates (fDate >= :from AND fDate <
+--   :dayAfterTo); views join lines to notes through the lines' fID.
 -- * Aggregated view columns (fsl, fcost, fje) carry no declared type: the engine
 --   gives none to a sum. Every other view column is a direct column reference and
 --   keeps the declared type of its base column.
@@ -309,7 +311,8 @@ CREATE INDEX ix_tProduct_fCode ON tProduct (fCode);
 CREATE INDEX ix_tProduct_fName ON tProduct (fName);
 CREATE INDEX ix_tProduct_fbarcode ON tProduct (fbarcode);
 CREATE INDEX ix_tProduct_fTypeCode ON tProduct (fTypeCode);
-CREATE INDEX ix_tProduct_rtrim_fName ON tProduct (lower(rtrim(fName)));
+CREATE INDEX ix_tProduct_line_key ON tProduct (lower(rtrim(fName)), lower(coalesce(trim(fSpec), '')),
+    lower(coalesce(trim(fColor), '')), lower(coalesce(trim(fUnitsName), '')));
 
 CREATE TABLE tBOM (
     fParentID       INTEGER,
@@ -354,7 +357,9 @@ CREATE TABLE tproduct_customprice (
     funitprice      DECIMAL(10,2)
 );
 CREATE INDEX ix_tproduct_customprice_fkhname ON tproduct_customprice (fkhname, fname);
-CREATE INDEX ix_tproduct_customprice_rtrim_fkhname ON tproduct_customprice (lower(rtrim(fkhname)));
+CREATE INDEX ix_tproduct_customprice_line_key ON tproduct_customprice (lower(rtrim(fkhname)),
+    lower(trim(coalesce(fname, '0'))), lower(trim(coalesce(fspec, '0'))), lower(trim(coalesce(fcolor, '0'))),
+    lower(trim(coalesce(funits, '0'))));
 
 CREATE TABLE tStorage (
     fId             INTEGER PRIMARY KEY,
