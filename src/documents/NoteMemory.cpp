@@ -51,8 +51,13 @@ const char* const kAddPrice =
     " values (:customer, :customerCode, :code, :name, :spec, :colour, :unit, :price)";
 
 const char* const kNoteTotal = "select coalesce(sum(fmoney), 0) from tselloutsub where fID = :fid";
-const char* const kOtherNotesTotal = "select coalesce(sum(fmoney), 0) from view_cpfh_mx"
-                                     " where lower(rtrim(fkhmc)) = lower(:name) and fID <> :fid";
+// The customer's notes through the index on (fkhmc, fID), compared without letter case
+// as the column is: a name that trims to :name lies from :name up to :name followed by
+// '!', the character after the blank. The lines through the line index alone.
+const char* const kOtherNotesTotal =
+    "select coalesce(sum(l.fMoney), 0) from tsellout h join tselloutsub l on l.fID = h.fID"
+    " where h.fkhmc >= :name and h.fkhmc < :name || '!' and rtrim(h.fkhmc) = :name collate nocase"
+    " and h.fID <> :fid";
 // The receipts view names each receipt by its customer; going to the customers by name
 // first finds the receipts through their customer index instead of reading them all.
 const char* const kReceiptsTotal =

@@ -74,6 +74,31 @@ private Q_SLOTS:
         QCOMPARE(b.note, 4.0);
     }
 
+    // The balance counts the notes whose name is the customer's, trimmed at the end and
+    // without letter case, and no other: not a longer name, one with a leading blank or
+    // ending in another blank character, nor the note being saved.
+    void balanceCountsOnlyTheCustomersNotes_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("otherNotes");
+        QTest::newRow("stored spellings") << QStringLiteral("abc五金") << 3.0;
+        QTest::newRow("typed in capitals") << QStringLiteral("ABC五金") << 3.0;
+        QTest::newRow("shorter name") << QStringLiteral("abc五") << 32.0;
+        QTest::newRow("longer name") << QStringLiteral("ABC五金X") << 4.0;
+        QTest::newRow("empty name") << QString() << 0.0;
+    }
+    void balanceCountsOnlyTheCustomersNotes() {
+        QFETCH(QString, name);
+        QFETCH(double, otherNotes);
+        conn.execute(QStringLiteral(
+            "insert into tsellout (fID, fkhmc) values (1, 'abc五金'), (2, 'ABC五金  '), (3, 'abc五金x'),"
+            " (4, 'abc五金' || char(9)), (5, ' abc五金'), (6, 'abc五'), (7, 'Abc五金'), (8, null), (9, '')"));
+        conn.execute(QStringLiteral("insert into tselloutsub (fID, fMoney) values (1, 1), (2, 0.5), (2, 1.5),"
+                                    " (3, 4), (4, 8), (5, 16), (6, 32), (7, 64), (8, 128)"));
+        const Balance b = balance(conn, name, 7);
+        QCOMPARE(b.otherNotes, otherNotes);
+        QCOMPARE(b.note, 64.0);
+    }
+
     void twoCopiesAddEachEntryOnce() {
         constexpr int kEntries = 40;
         QStringList failures;

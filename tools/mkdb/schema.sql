@@ -144,7 +144,9 @@ CREATE INDEX ix_tsellout_fID ON tsellout (fID, fCancelFlag, fDate, fkhmc);
 CREATE INDEX ix_tsellout_fDate ON tsellout (fDate);
 CREATE INDEX ix_tsellout_fNO ON tsellout (fNO);
 CREATE INDEX ix_tsellout_fkhbh ON tsellout (fkhbh);
-CREATE INDEX ix_tsellout_fkhmc ON tsellout (fkhmc);
+-- A customer's notes with their ids, read without the notes themselves (the balance
+-- snapshot of a save sums their lines).
+CREATE INDEX ix_tsellout_fkhmc_fID ON tsellout (fkhmc, fID);
 -- Balances and statements find a customer's notes by lower(rtrim(fkhmc)) = lower(:name), most
 -- often within a date range.
 CREATE INDEX ix_tsellout_rtrim_fkhmc ON tsellout (lower(rtrim(fkhmc)), fDate);
