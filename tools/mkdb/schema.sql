@@ -62,7 +62,7 @@
 --   the date (a statement is one customer's notes of a period), the customers one
 --   on lower(rtrim(fName)). The save of a note looks up each line's product and
 --   the customer's price of it: their indexes hold the whole key folded the same
---   way (product name, specification, colour, unit; the price's customer name
+--   way (fName, fSpec, fColor and the unit; the price's customer name
 --   before them), since a name alone can stand for dozens of products. Report
 --   periods are index ranges on the dates (fDate >= :from AND fDate <
 --   :dayAfterTo); views join lines to notes through the lines' fID.
