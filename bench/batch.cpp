@@ -9,6 +9,7 @@
 // states and ticks back at the end.
 
 #include "BareEngine.h"
+#include "ProgramFolder.h"
 #include "Timing.h"
 #include "app/Startup.h"
 #include "data/ClientDataModule.h"
@@ -80,11 +81,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     QTemporaryDir dir;
-    QFile::link(file, dir.filePath(QStringLiteral("Delivery.pmc")));
-    QDir::setCurrent(dir.path());
-    settings::setFileName(dir.filePath(QStringLiteral("delivery.ini")));
-    settings::setValue(QStringLiteral("Database/Password"), password);
-    dialogs::testing::enable();
+    if (!enterProgramFolder(dir, file, password)) return 1;
 
     try {
         createDataModules(&app);

@@ -8,6 +8,8 @@
 // handler within 1.5 times the bare SQL.
 
 #include "BareEngine.h"
+#include "ProgramFolder.h"
+#include "Timing.h"
 #include "app/Startup.h"
 #include "data/ClientDataModule.h"
 #include "data/MainDataModule.h"
@@ -38,15 +40,6 @@ constexpr int kRuns = 9;
 constexpr double kRatioLimit = 1.5;
 constexpr double kMsLimit = 500;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double msSince(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -65,14 +58,8 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
-    // The program opens "Delivery.pmc" in its folder: a folder of our own holds a link
-    // of that name to the file, and the settings with its password.
     QTemporaryDir dir;
-    QFile::link(file, dir.filePath(QStringLiteral("Delivery.pmc")));
-    QDir::setCurrent(dir.path());
-    settings::setFileName(dir.filePath(QStringLiteral("delivery.ini")));
-    settings::setValue(QStringLiteral("Database/Password"), password);
-    dialogs::testing::enable(); // no box may wait for an answer
+    if (!enterProgramFolder(dir, file, password)) return 1;
 
     try {
         createDataModules(&app);

@@ -14,6 +14,7 @@
 // bare engine.
 
 #include "BareEngine.h"
+#include "Timing.h"
 #include "db/Connection.h"
 #include "db/DataSet.h"
 #include "mkdb/Schema.h"
@@ -58,13 +59,6 @@ const Query kQueries[] = {
      "SELECT * FROM view_cpfh_mx WHERE fDate >= :from AND fDate < :dayAfterTo ORDER BY \"tSellOutSub.id\""},
 };
 
-// Milliseconds of processor time this thread has used.
-double cpuMs() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 // Looks at a value the way a reader would, without converting it.
 double weigh(const QVariant& v) {
     switch (v.typeId()) {
@@ -81,11 +75,6 @@ double weigh(const QVariant& v) {
     default:
         return 0;
     }
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Bytes the heap hands out, mapped blocks included.

@@ -7,6 +7,7 @@
 // within 1.5 times the bare engine and a first query of a year under 2 s.
 
 #include "BareEngine.h"
+#include "ProgramFolder.h"
 #include "Timing.h"
 #include "app/Startup.h"
 #include "data/ClientDataModule.h"
@@ -242,16 +243,8 @@ int main(int argc, char* argv[]) {
     const QString password = passwordFromStdin ? schema::readPasswordLine() : QString();
     const QString file = QFileInfo(args.first()).absoluteFilePath();
 
-    // The program opens Delivery.pmc in its folder: a folder of links stands in for it.
     QTemporaryDir dir;
-    if (!QFile::link(file, dir.filePath(QString::fromUtf8(DatabaseFileName)))) {
-        std::fputs("cannot link the database file\n", stderr);
-        return 1;
-    }
-    QDir::setCurrent(dir.path());
-    settings::setFileName(dir.filePath(QStringLiteral("delivery.ini")));
-    settings::setValue(QStringLiteral("Database/Password"), password);
-    dialogs::testing::enable(); // an empty result's message box answers itself
+    if (!enterProgramFolder(dir, file, password)) return 1;
     PriceRightFlag = QStringLiteral("A");
 
     bool ok = true;
