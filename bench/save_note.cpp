@@ -214,15 +214,9 @@ int main(int argc, char* argv[]) {
         const int loaded = w.QMaster->recordCount();
 
         std::vector<double> news, saves, chains, rereads, floors, floorsCpu, newsCpu, chainsCpu;
-        sqlite3* bare = nullptr;
-        if (sqlite3_open_v2(file.fileName().toUtf8().constData(), &bare, SQLITE_OPEN_READWRITE, nullptr) !=
-            SQLITE_OK)
-            throw db::Error(QStringLiteral("cannot open the file"));
-        if (!password.isEmpty()) {
-            const QByteArray key = password.toUtf8();
-            sqlite3_key(bare, key.constData(), int(key.size()));
-        }
-        sqlite3_busy_timeout(bare, 15000);
+        // The floor runs on the window's own connection, as the window's writes do: a write
+        // through another connection would empty this one's page cache before each save.
+        sqlite3* bare = c.handle();
         const QByteArray customerName = customers.rows.front().at(1).toString().toUtf8();
         for (int i = 0; i < runs; ++i) {
             double cpu = 0;
@@ -250,7 +244,6 @@ int main(int argc, char* argv[]) {
             chainsCpu.push_back(cpuMs() - start);
             chains.push_back(msSince(t));
         }
-        sqlite3_close(bare);
         if (!failures.isEmpty()) throw db::Error(failures.join(QLatin1Char('\n')));
 
         const double window = median(news) + median(saves);
