@@ -8,7 +8,7 @@
 // handler within 1.5 times the bare SQL.
 
 #include "BareEngine.h"
-#include "ProgramFolder.h"
+#include "BenchFile.h"
 #include "Timing.h"
 #include "app/Startup.h"
 #include "data/ClientDataModule.h"
@@ -46,20 +46,11 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    const bool passwordFromStdin = args.removeAll(QStringLiteral("--password-stdin")) > 0;
-    if (args.size() != 1) {
-        std::fputs("usage: bench_note_list [--password-stdin] FILE\n", stderr);
-        return 2;
-    }
-    const QString password = passwordFromStdin ? schema::readPasswordLine() : QString();
-    const QString file = QFileInfo(args.first()).absoluteFilePath();
-    if (!QFileInfo::exists(file)) {
-        std::fprintf(stderr, "no such file: %s\n", qPrintable(file));
-        return 2;
-    }
+    const std::optional<BenchFile> file = benchFile(args, "bench_note_list [--password-stdin] FILE");
+    if (!file) return 2;
 
     QTemporaryDir dir;
-    if (!enterProgramFolder(dir, file, password)) return 1;
+    if (!enterProgramFolder(dir, *file)) return 1;
 
     try {
         createDataModules(&app);

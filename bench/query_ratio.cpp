@@ -14,6 +14,7 @@
 // bare engine.
 
 #include "BareEngine.h"
+#include "BenchFile.h"
 #include "Timing.h"
 #include "db/Connection.h"
 #include "db/DataSet.h"
@@ -129,13 +130,8 @@ double throughEngine(sqlite3* h, const char* sql, const db::Params& params, qint
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    const bool passwordFromStdin = args.removeAll(QStringLiteral("--password-stdin")) > 0;
-    if (args.size() != 1) {
-        std::fputs("usage: bench_query_ratio [--password-stdin] FILE\n", stderr);
-        return 2;
-    }
-    const QString password = passwordFromStdin ? schema::readPasswordLine() : QString();
-    const QString file = args.first();
+    const std::optional<BenchFile> file = benchFile(args, "bench_query_ratio [--password-stdin] FILE");
+    if (!file) return 2;
 
     try {
         // The program opens two connections to the file at start-up.
@@ -144,14 +140,14 @@ int main(int argc, char* argv[]) {
             QElapsedTimer t;
             t.start();
             db::Connection a, b;
-            a.open(file, password);
-            b.open(file, password);
+            a.open(file->path, file->password);
+            b.open(file->path, file->password);
             opens.push_back(t.nsecsElapsed() / 1e6);
         }
         std::printf("open two connections: %.1f ms (median of %d)\n", median(opens), kRuns);
 
         db::Connection c;
-        c.open(file, password);
+        c.open(file->path, file->password);
         // The last full calendar year of the data.
         const QString last = c.scalar(QStringLiteral("SELECT max(fDate) FROM tsellout")).toString();
         if (last.isEmpty()) throw db::Error(QStringLiteral("the file holds no notes"));

@@ -4,6 +4,7 @@
 // new connection, as wall time and as this thread's processor time. The first run
 // also shows what a file not yet in the system's cache costs.
 
+#include "BenchFile.h"
 #include "Timing.h"
 
 #include "db/Connection.h"
@@ -27,18 +28,14 @@ constexpr double kBudgetMs = 500;
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    const bool passwordFromStdin = args.removeAll(QStringLiteral("--password-stdin")) > 0;
-    if (args.size() != 1) {
-        std::fputs("usage: bench_quick_check [--password-stdin] FILE\n", stderr);
-        return 2;
-    }
-    const QString password = passwordFromStdin ? schema::readPasswordLine() : QString();
+    const std::optional<BenchFile> file = benchFile(args, "bench_quick_check [--password-stdin] FILE");
+    if (!file) return 2;
     try {
         std::vector<double> wall, cpu;
         QString answer;
         for (int i = 0; i < kRuns; ++i) {
             db::Connection c;
-            c.open(args.first(), password);
+            c.open(file->path, file->password);
             QElapsedTimer t;
             t.start();
             const double cpuStart = cpuMs();

@@ -7,7 +7,7 @@
 // within 1.5 times the bare engine and a first query of a year under 2 s.
 
 #include "BareEngine.h"
-#include "ProgramFolder.h"
+#include "BenchFile.h"
 #include "Timing.h"
 #include "app/Startup.h"
 #include "data/ClientDataModule.h"
@@ -230,21 +230,17 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    const bool passwordFromStdin = args.removeAll(QStringLiteral("--password-stdin")) > 0;
     QString only;
     if (const qsizetype at = args.indexOf(QStringLiteral("--only")); at >= 0 && at + 1 < args.size()) {
         only = args.at(at + 1);
         args.remove(at, 2);
     }
-    if (args.size() != 1) {
-        std::fputs("usage: bench_report_queries [--password-stdin] [--only TEXT] FILE\n", stderr);
-        return 2;
-    }
-    const QString password = passwordFromStdin ? schema::readPasswordLine() : QString();
-    const QString file = QFileInfo(args.first()).absoluteFilePath();
+    const std::optional<BenchFile> file =
+        benchFile(args, "bench_report_queries [--password-stdin] [--only TEXT] FILE");
+    if (!file) return 2;
 
     QTemporaryDir dir;
-    if (!enterProgramFolder(dir, file, password)) return 1;
+    if (!enterProgramFolder(dir, *file)) return 1;
     PriceRightFlag = QStringLiteral("A");
 
     bool ok = true;
