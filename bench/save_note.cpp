@@ -5,8 +5,10 @@
 // Prints medians: the new note, the save of header and lines, the whole save through
 // "保存" with its chain, the 30-day re-read a save used to do, and the floor. The
 // window's new note plus the save of header and lines, and the whole "保存" with its
-// chain in processor time, should each stay within 3 times the floor. Every run adds
-// notes to the file.
+// chain in processor time, should each stay within 3 times the floor. A second floor,
+// the bare chain, runs every statement of the whole "保存" with its chain bare, so that
+// the whole save against it is what the program adds to the engine's work. Every run
+// adds notes to the file.
 
 #include "Timing.h"
 #include "app/Startup.h"
@@ -24,6 +26,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sqlite3.h>
 #include <vector>
 
@@ -51,6 +54,17 @@ public:
         sqlite3_bind_double(stmt_, i, v);
         return *this;
     }
+    // Parameters by name, as the program's statements name them.
+    Bare& text(const char* name, const QByteArray& v) { return text(at(name), v); }
+    Bare& integer(const char* name, qint64 v) { return integer(at(name), v); }
+    Bare& real(const char* name, double v) { return real(at(name), v); }
+    Bare& textOrNull(const char* name, const QVariant& v) {
+        if (v.isNull()) {
+            sqlite3_bind_null(stmt_, at(name));
+            return *this;
+        }
+        return text(name, v.toString().toUtf8());
+    }
     qint64 run() {
         int rc;
         qint64 first = 0;
@@ -60,8 +74,66 @@ public:
         sqlite3_reset(stmt_);
         return first;
     }
+    // Runs to the end; the first column of the first row, nothing without a row.
+    std::optional<qint64> find() {
+        std::optional<qint64> first;
+        while (next())
+            if (!first) first = sqlite3_column_int64(stmt_, 0);
+        return first;
+    }
+    // Runs to the end; the first column of the first row as a number.
+    double runReal() {
+        double first = 0;
+        if (next()) first = sqlite3_column_double(stmt_, 0);
+        while (next()) {
+        }
+        return first;
+    }
+    // Steps to the next row; at the end the statement is ready to run again.
+    bool next() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) fail();
+        sqlite3_reset(stmt_);
+        return false;
+    }
+    qint64 integerAt(int column) const { return sqlite3_column_int64(stmt_, column); }
+    QByteArray textAt(int column) const {
+        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)),
+                          sqlite3_column_bytes(stmt_, column));
+    }
+    // Runs to the end reading every column of every row as its stored type.
+    void readAll() {
+        while (next()) {
+            for (int i = 0, n = sqlite3_column_count(stmt_); i < n; ++i) {
+                switch (sqlite3_column_type(stmt_, i)) {
+                case SQLITE_INTEGER:
+                    sqlite3_column_int64(stmt_, i);
+                    break;
+                case SQLITE_FLOAT:
+                    sqlite3_column_double(stmt_, i);
+                    break;
+                case SQLITE_TEXT:
+                    sqlite3_column_text(stmt_, i);
+                    sqlite3_column_bytes(stmt_, i);
+                    break;
+                case SQLITE_BLOB:
+                    sqlite3_column_blob(stmt_, i);
+                    sqlite3_column_bytes(stmt_, i);
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    }
 
 private:
+    int at(const char* name) const {
+        const int i = sqlite3_bind_parameter_index(stmt_, name);
+        if (i == 0) throw db::Error(QStringLiteral("no parameter %1").arg(QString::fromLatin1(name)));
+        return i;
+    }
     [[noreturn]] void fail() { throw db::Error(QString::fromUtf8(sqlite3_errmsg(h_))); }
     sqlite3* h_;
     sqlite3_stmt* stmt_ = nullptr;
@@ -126,6 +198,249 @@ double bareSave(sqlite3* h, const std::vector<Product>& products, const QByteArr
             .real(8, p.price.toDouble())
             .real(9, (i + 1) * p.price.toDouble())
             .run();
+    }
+    exec(h, "COMMIT");
+    cpu = cpuMs() - cpuStart;
+    return msSince(t);
+}
+
+// The statements one whole "保存" of a new note runs, in the window and in its chain.
+const char* const kReadCounter =
+    "select fcode, finnumber, foutnumber, fdate from tbilltype where fID = :billType";
+const char* const kWriteInternalId = "update tbilltype set finnumber = :id where fID = :billType";
+const char* const kWriteSequence =
+    "update tbilltype set foutnumber = :seq, fdate = :today where fID = :billType";
+const char* const kNotesOfMonth =
+    "select count(*) from tsellout where coalesce(trim(fkhbh), '') = :code collate nocase"
+    " and fDate >= :monthStart and fDate < :nextMonth";
+const char* const kInsertNote =
+    R"(INSERT INTO "tsellout" ("fID","fNO","fHandWorkNO","fOutType","fOutDepot","fDate","fMaker",)"
+    R"("fkhbh","fkhmc","Fstate","Fcurrentmoney","flock") VALUES )"
+    R"((:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11))";
+const char* const kInsertedNote =
+    R"(SELECT "id","fID","fSOID","fCustomerID","fNO","fHandWorkNO","fPaySum","fRemain","fOutType",)"
+    R"("fOutDepot","fSellDep","fDate","fSubmitFlag","fSubmitDate","fSubmitUser","fCancelFlag",)"
+    R"("fCancelDate","fCancelUser","fCancelNO","fBeCancel","fMaker","fShipper","fkhbh","fkhmc",)"
+    R"("flxr","flxdh","flxdz","ffax","fseller","fsellercode","fShch","fwlgs","fwldh","fwlfy",)"
+    R"("fRemarks","fddh","fisprint","fisback","Fstate","FcostMoney","FfreightMoney",)"
+    R"("FdiscountRate","FdiscountMoney","Ftaxmoney","famountmoney","Fcurrentmoney",)"
+    R"("fbalancemoney","fpaymode","Fsendtype","fhkqx","fxslb","flock","fzt1","fzt2","fzt3",)"
+    R"("fzt4","fzt5","FCHECK1","fpostingflag","fpostingdate","fpostinguser","fSignUser")"
+    R"( FROM "tsellout" WHERE rowid = :rid)";
+const char* const kSavedNote =
+    R"(SELECT "id","fID","fSOID","fCustomerID","fNO","fHandWorkNO","fPaySum","fRemain","fOutType",)"
+    R"("fOutDepot","fSellDep","fDate","fSubmitFlag","fSubmitDate","fSubmitUser","fCancelFlag",)"
+    R"("fCancelDate","fCancelUser","fCancelNO","fBeCancel","fMaker","fShipper","fkhbh","fkhmc",)"
+    R"("flxr","flxdh","flxdz","ffax","fseller","fsellercode","fShch","fwlgs","fwldh","fwlfy",)"
+    R"("fRemarks","fddh","fisprint","fisback","Fstate","FcostMoney","FfreightMoney",)"
+    R"("FdiscountRate","FdiscountMoney","Ftaxmoney","famountmoney","Fcurrentmoney",)"
+    R"("fbalancemoney","fpaymode","Fsendtype","fhkqx","fxslb","flock","fzt1","fzt2","fzt3",)"
+    R"("fzt4","fzt5","FCHECK1","fpostingflag","fpostingdate","fpostinguser","fSignUser")"
+    R"( FROM "tsellout" WHERE "id" = :k0)";
+const char* const kInsertLine =
+    R"(INSERT INTO "tSellOutSub" ("fID","fcode","FNAME","FSPEC","FCOLOR","FUNITS","fQty",)"
+    R"("fUnitPrice","fMoney") VALUES (:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8))";
+const char* const kInsertedLine =
+    R"(SELECT "id","fID","fResID","fcode","FNAME","FSPEC","FCOLOR","FUNITS","fQty","fUnitPrice",)"
+    R"("fMoney","fddh","fnotes","fPrePrice","fSOQty" FROM "tSellOutSub" WHERE rowid = :rid)";
+const char* const kListHolds = "select count(*) from trefcode where trim(domain_no) = :domain collate nocase"
+                               " and trim(low_value) = :value collate nocase";
+const char* const kAddListValue = "insert into trefcode (domain_no, low_value) values (:domain, :value)";
+const char* const kCustomerNamed = "select count(*) from tCustomer where lower(rtrim(fname)) = lower(:name)";
+const char* const kProductLike = "select count(*) from tProduct where lower(rtrim(fname)) = lower(:name)"
+                                 " and lower(coalesce(trim(fspec), '')) = lower(:spec)"
+                                 " and lower(coalesce(trim(fcolor), '')) = lower(:colour)"
+                                 " and lower(coalesce(trim(funitsname), '')) = lower(:unit)";
+const char* const kNoteTotal = "select coalesce(sum(fmoney), 0) from tselloutsub where fID = :fid";
+const char* const kOtherNotesTotal =
+    "select coalesce(sum(l.fMoney), 0) from tsellout h join tselloutsub l on l.fID = h.fID"
+    " where h.fkhmc >= :name and h.fkhmc < :name || '!' and rtrim(h.fkhmc) = :name collate nocase"
+    " and h.fID <> :fid";
+const char* const kReceiptsTotal =
+    "select coalesce(sum(p.fSum), 0) from tCustomer c join tPayCustomer p on p.fCustomerID = c.fID"
+    " where lower(rtrim(c.fName)) = lower(:name)";
+const char* const kWriteBalance =
+    R"(UPDATE "tsellout" SET "famountmoney" = :v0,"fbalancemoney" = :v1 WHERE "id" = :k0)";
+const char* const kPriceRow =
+    "select id from tproduct_customprice where lower(rtrim(fkhname)) = lower(:customer)"
+    " and lower(trim(coalesce(fname, '0'))) = lower(:name)"
+    " and lower(trim(coalesce(fspec, '0'))) = lower(:spec)"
+    " and lower(trim(coalesce(fcolor, '0'))) = lower(:colour)"
+    " and lower(trim(coalesce(funits, '0'))) = lower(:unit)"
+    " and trim(coalesce(fcode, '0')) = :code collate nocase order by id limit 1";
+const char* const kSetPrice = "update tproduct_customprice set funitprice = :price where id = :id";
+const char* const kAddPrice =
+    "insert into tproduct_customprice (fkhNAME, fkhCODE, fCODE, fname, fspec, fcolor, funits, funitprice)"
+    " values (:customer, :customerCode, :code, :name, :spec, :colour, :unit, :price)";
+
+constexpr int kNoteType = 2;
+
+struct Customer {
+    QByteArray code, name;
+};
+
+QByteArray trimmed(const QVariant& v) {
+    return v.toString().trimmed().toUtf8();
+}
+
+// The internal id a new note draws when it is started, before its save.
+qint64 drawInternalId(sqlite3* h) {
+    exec(h, "BEGIN IMMEDIATE");
+    Bare read(h, kReadCounter);
+    read.integer(":billType", kNoteType);
+    if (!read.next()) throw db::Error(QStringLiteral("no counter of the notes"));
+    const qint64 id = read.integerAt(1) + 1;
+    while (read.next()) {
+    }
+    Bare(h, kWriteInternalId).integer(":id", id).integer(":billType", kNoteType).run();
+    exec(h, "COMMIT");
+    return id;
+}
+
+// Adds the value to the domain's list unless it holds it, in a transaction of its own.
+void rememberListValue(sqlite3* h, Bare& holds, Bare& add, const QByteArray& domain,
+                       const QByteArray& value) {
+    exec(h, "BEGIN IMMEDIATE");
+    if (holds.text(":domain", domain).text(":value", value).run() > 0) {
+        exec(h, "ROLLBACK");
+        return;
+    }
+    add.text(":domain", domain).text(":value", value).run();
+    exec(h, "COMMIT");
+}
+
+// The second floor: every statement of one whole "保存" of the note, with its chain, in
+// the window's order and transactions, bare through the C API. The internal id is drawn
+// before, as "新建" draws it.
+double bareChain(sqlite3* h, const std::vector<Product>& products, const Customer& customer,
+                 const QByteArray& prefix, double& cpu) {
+    const qint64 id = drawInternalId(h);
+    const QDate today = QDate::currentDate();
+    const QByteArray day = today.toString("yyyy-MM-dd 00:00:00").toUtf8();
+    QElapsedTimer t;
+    t.start();
+    const double cpuStart = cpuMs();
+    Bare readCounter(h, kReadCounter), writeSequence(h, kWriteSequence), notesOfMonth(h, kNotesOfMonth),
+        insertNote(h, kInsertNote), insertedNote(h, kInsertedNote), insertLine(h, kInsertLine),
+        insertedLine(h, kInsertedLine), savedNote(h, kSavedNote), listHolds(h, kListHolds),
+        addListValue(h, kAddListValue), customerNamed(h, kCustomerNamed), productLike(h, kProductLike),
+        noteTotal(h, kNoteTotal), otherNotesTotal(h, kOtherNotesTotal), receiptsTotal(h, kReceiptsTotal),
+        writeBalance(h, kWriteBalance), priceRow(h, kPriceRow), setPrice(h, kSetPrice),
+        addPrice(h, kAddPrice);
+
+    // The bill number: the month's running number goes on within the month it was drawn in.
+    exec(h, "BEGIN IMMEDIATE");
+    readCounter.integer(":billType", kNoteType);
+    if (!readCounter.next()) throw db::Error(QStringLiteral("no counter of the notes"));
+    const QDate lastDay = QDate::fromString(QString::fromUtf8(readCounter.textAt(3).left(10)), "yyyy-MM-dd");
+    const qint64 seq = lastDay.month() == today.month() ? readCounter.integerAt(2) + 1 : 1;
+    while (readCounter.next()) {
+    }
+    writeSequence.integer(":seq", seq).text(":today", day).integer(":billType", kNoteType).run();
+    exec(h, "COMMIT");
+    const QByteArray number = (prefix + today.toString("yyyyMM").toUtf8()).trimmed() +
+                              QByteArray::number(seq).rightJustified(4, '0');
+
+    // Header and lines in one transaction, each row read again after its insert.
+    exec(h, "BEGIN IMMEDIATE");
+    const QDate monthStart(today.year(), today.month(), 1);
+    const qint64 ofMonth = notesOfMonth.text(":code", customer.code)
+                               .text(":monthStart", monthStart.toString("yyyy-MM-dd").toUtf8())
+                               .text(":nextMonth", monthStart.addMonths(1).toString("yyyy-MM-dd").toUtf8())
+                               .run();
+    const QByteArray handNumber =
+        today.toString("yyMM").toUtf8() + QByteArray::number(ofMonth + 1).rightJustified(4, '0');
+    std::vector<double> money(kLines);
+    double total = 0;
+    for (int i = 0; i < kLines; ++i) {
+        money[size_t(i)] = db::roundTo((i + 1) * products[size_t(i) % products.size()].price.toDouble(), 2);
+        total += money[size_t(i)];
+    }
+    total = db::roundTo(total, 2);
+    insertNote.integer(":v0", id)
+        .text(":v1", number)
+        .text(":v2", handNumber)
+        .text(":v3", "1")
+        .integer(":v4", 31)
+        .text(":v5", day)
+        .text(":v6", QStringLiteral("压力测试").toUtf8())
+        .text(":v7", customer.code)
+        .text(":v8", customer.name)
+        .text(":v9", QStringLiteral("未打印").toUtf8())
+        .real(":v10", total)
+        .integer(":v11", 0)
+        .run();
+    const qint64 rowId = sqlite3_last_insert_rowid(h);
+    insertedNote.integer(":rid", rowId).readAll();
+    for (int i = 0; i < kLines; ++i) {
+        const Product& p = products[size_t(i) % products.size()];
+        insertLine.integer(":v0", id)
+            .textOrNull(":v1", p.code)
+            .textOrNull(":v2", p.name)
+            .textOrNull(":v3", p.spec)
+            .textOrNull(":v4", p.colour)
+            .textOrNull(":v5", p.unit)
+            .real(":v6", i + 1)
+            .real(":v7", p.price.toDouble())
+            .real(":v8", money[size_t(i)])
+            .run();
+        insertedLine.integer(":rid", sqlite3_last_insert_rowid(h)).readAll();
+    }
+    exec(h, "COMMIT");
+    savedNote.integer(":k0", rowId).readAll();
+
+    // The two list values, the customer and the products, each look-up with its own
+    // transaction as the chain runs them; the customer and products exist.
+    rememberListValue(h, listHolds, addListValue, QStringLiteral("货款期限").toUtf8(), QByteArray());
+    rememberListValue(h, listHolds, addListValue, QStringLiteral("销售类别").toUtf8(), QByteArray());
+    exec(h, "BEGIN IMMEDIATE");
+    if (customerNamed.text(":name", customer.name).run() == 0)
+        throw db::Error(QStringLiteral("the customer is not in the file"));
+    exec(h, "ROLLBACK");
+    exec(h, "BEGIN IMMEDIATE");
+    for (int i = 0; i < kLines; ++i) {
+        const Product& p = products[size_t(i) % products.size()];
+        if (productLike.text(":name", trimmed(p.name))
+                .text(":spec", trimmed(p.spec))
+                .text(":colour", trimmed(p.colour))
+                .text(":unit", trimmed(p.unit))
+                .run() == 0)
+            throw db::Error(QStringLiteral("a product is not in the file"));
+    }
+    exec(h, "COMMIT");
+
+    // The balance around the note, written to its header in a transaction of its own.
+    const double note = noteTotal.integer(":fid", id).runReal();
+    const double others = otherNotesTotal.text(":name", customer.name).integer(":fid", id).runReal();
+    const double receipts = receiptsTotal.text(":name", customer.name).runReal();
+    const double before = db::roundTo(others - receipts, 2);
+    exec(h, "BEGIN IMMEDIATE");
+    writeBalance.real(":v0", before).real(":v1", db::roundTo(before + note, 2)).integer(":k0", rowId).run();
+    exec(h, "COMMIT");
+
+    // The customer's price of every line, in one transaction.
+    exec(h, "BEGIN IMMEDIATE");
+    for (int i = 0; i < kLines; ++i) {
+        const Product& p = products[size_t(i) % products.size()];
+        priceRow.text(":customer", customer.name)
+            .text(":name", trimmed(p.name))
+            .text(":spec", trimmed(p.spec))
+            .text(":colour", trimmed(p.colour))
+            .text(":unit", trimmed(p.unit))
+            .text(":code", trimmed(p.code));
+        if (const std::optional<qint64> row = priceRow.find()) {
+            setPrice.real(":price", p.price.toDouble()).integer(":id", *row).run();
+        } else {
+            addPrice.text(":customer", customer.name)
+                .text(":customerCode", customer.code)
+                .text(":code", trimmed(p.code))
+                .text(":name", trimmed(p.name))
+                .text(":spec", trimmed(p.spec))
+                .text(":colour", trimmed(p.colour))
+                .text(":unit", trimmed(p.unit))
+                .real(":price", p.price.toDouble())
+                .run();
+        }
     }
     exec(h, "COMMIT");
     cpu = cpuMs() - cpuStart;
@@ -213,15 +528,23 @@ int main(int argc, char* argv[]) {
         w.show();
         const int loaded = w.QMaster->recordCount();
 
-        std::vector<double> news, saves, chains, rereads, floors, floorsCpu, newsCpu, chainsCpu;
+        std::vector<double> news, saves, chains, rereads, floors, floorsCpu, newsCpu, chainsCpu, bareChains,
+            bareChainsCpu;
         // The floor runs on the window's own connection, as the window's writes do: a write
         // through another connection would empty this one's page cache before each save.
         sqlite3* bare = c.handle();
         const QByteArray customerName = customers.rows.front().at(1).toString().toUtf8();
+        const Customer customer{trimmed(customers.rows.front().at(0)), trimmed(customers.rows.front().at(1))};
+        // The number's prefix as the window holds it, read before its first save.
+        const db::ResultSet company = c.select(QStringLiteral("select fXstag from tCompanyInfo"));
+        const QByteArray prefix =
+            company.rows.empty() ? QByteArray() : company.rows.front().at(0).toString().toUtf8();
         for (int i = 0; i < runs; ++i) {
             double cpu = 0;
             floors.push_back(bareSave(bare, products, customerName, cpu));
             floorsCpu.push_back(cpu);
+            bareChains.push_back(bareChain(bare, products, customer, prefix, cpu));
+            bareChainsCpu.push_back(cpu);
 
             // Header and lines alone: what the save did before its chain.
             news.push_back(enterNote(w, products, customers.rows.front()));
@@ -263,6 +586,11 @@ int main(int argc, char* argv[]) {
             median(floorsCpu), median(newsCpu), median(chainsCpu));
         std::printf("  ratio 保存 with chain / floor, processor time: %.2f  %s\n", whole,
                     whole <= kLimit ? "OK" : "SLOW");
+        std::printf("  bare chain (every statement of 保存 with its chain, bare): processor time %.1f ms,"
+                    " wall %.1f ms\n",
+                    median(bareChainsCpu), median(bareChains));
+        std::printf("  ratio 保存 with chain / bare chain, processor time: %.2f\n",
+                    median(chainsCpu) / median(bareChainsCpu));
         return ratio <= kLimit && whole <= kLimit ? 0 : 3;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
