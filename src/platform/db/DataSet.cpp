@@ -27,7 +27,7 @@ Field* DataSet::declareField(const QString& name, FieldKind kind, int size, int 
     f->scale_ = kind == FieldKind::Decimal ? qMax(0, scale) : -1;
     f->index_ = int(declared_.size());
     declared_.push_back(f);
-    columns_ = declared_; // known before the first open, as the designer lists them
+    setColumns(declared_); // known before the first open, as the designer lists them
     return f;
 }
 

@@ -335,6 +335,14 @@ private:
     QString whereClause(const TableInfo& table, const Row& row, const QStringList& keys, Params& params,
                         bool& unique) const;
     detail::Cells refetchInserted(const TableInfo& table, const Row& row, qint64 rowId);
+    // The fields that hold columns of the table, with their quoted column names.
+    struct TableFields {
+        QString table;
+        std::vector<std::pair<const Field*, QString>> fields;
+    };
+    // Built once for a table and a set of columns: a save reads them for every row.
+    const TableFields& tableFields(const TableInfo& table) const;
+    void setColumns(std::vector<Field*> columns);
     // The quoted columns of the table that this data set holds, and their fields' indexes.
     QStringList storedColumns(const TableInfo& table, std::vector<int>& fieldIndexes) const;
     void loadRows(sqlite3_stmt* stmt, int first);
@@ -378,7 +386,8 @@ private:
     QStringList withheld_;
 
     DataSetState state_ = DataSetState::Inactive;
-    std::vector<Field*> columns_;
+    std::vector<Field*> columns_; // set through setColumns
+    mutable std::optional<TableFields> tableFields_;
     std::map<QString, Field*> fieldsByName_; // lower-case name -> field
     std::vector<std::unique_ptr<Field>> owned_;
     detail::Table table_;

@@ -52,7 +52,7 @@ void DataSet::open() {
     if (!conn_ && !inMemory_) throw Error(QStringLiteral("数据集没有连接"));
     runHandler(beforeOpen);
     if (inMemory_) {
-        columns_ = declared_;
+        setColumns(declared_);
         for (size_t i = 0; i < columns_.size(); ++i)
             columns_[i]->index_ = int(i);
         clearRows();
@@ -142,7 +142,7 @@ void DataSet::bindFields(sqlite3_stmt* stmt, int first) {
         f->originName_ = origin ? QString::fromUtf8(origin) : QString();
         cols.push_back(f);
     }
-    columns_ = std::move(cols);
+    setColumns(std::move(cols));
 }
 
 void DataSet::loadRows(sqlite3_stmt* stmt, int first) {

@@ -169,9 +169,7 @@ std::optional<detail::Cells> DataSet::writeRow(const Row& row) {
     Params params;
     QStringList cols, values;
     int n = 0;
-    for (const Field* f : columns_) {
-        if (f->tableName_.compare(table.name, Qt::CaseInsensitive) != 0 || f->originName_.isEmpty()) continue;
-        if (!table.column(f->originName_)) continue;
+    for (const auto& [f, column] : tableFields(table).fields) {
         const QVariant v = detail::cellValue(row.values[f->index()], atoms_);
         if (row.status == RowStatus::Inserted) {
             if (!v.isValid() || v.isNull()) continue;
@@ -179,7 +177,7 @@ std::optional<detail::Cells> DataSet::writeRow(const Row& row) {
             continue;
         }
         const QString p = QStringLiteral("v%1").arg(n++);
-        cols << quoteId(f->originName_);
+        cols << column;
         values << QLatin1Char(':') + p;
         params.insert(p, v);
     }
@@ -204,12 +202,27 @@ std::optional<detail::Cells> DataSet::writeRow(const Row& row) {
     return std::nullopt;
 }
 
+void DataSet::setColumns(std::vector<Field*> columns) {
+    columns_ = std::move(columns);
+    tableFields_.reset();
+}
+
+const DataSet::TableFields& DataSet::tableFields(const TableInfo& table) const {
+    if (tableFields_ && tableFields_->table.compare(table.name, Qt::CaseInsensitive) == 0)
+        return *tableFields_;
+    TableFields t{table.name, {}};
+    for (const Field* f : columns_)
+        if (f->tableName_.compare(table.name, Qt::CaseInsensitive) == 0 && !f->originName_.isEmpty() &&
+            table.column(f->originName_))
+            t.fields.emplace_back(f, quoteId(f->originName_));
+    return tableFields_.emplace(std::move(t));
+}
+
 QStringList DataSet::storedColumns(const TableInfo& table, std::vector<int>& fieldIndexes) const {
     QStringList cols;
-    for (const Field* f : columns_)
-        if (f->tableName_.compare(table.name, Qt::CaseInsensitive) == 0 && table.column(f->originName_) &&
-            !f->isWithheld()) {
-            cols << quoteId(f->originName_);
+    for (const auto& [f, column] : tableFields(table).fields)
+        if (!f->isWithheld()) {
+            cols << column;
             fieldIndexes.push_back(f->index());
         }
     return cols;

@@ -188,6 +188,37 @@ private Q_SLOTS:
         QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM tnote")).toInt(), 0);
     }
 
+    // A data set opened again on other columns, or on another table, writes those
+    // columns, not the ones it wrote before.
+    void reopenedOnOtherColumnsWritesThose() {
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select id, fNO from tnote"));
+        q.open();
+        q.append();
+        q.fieldByName(QStringLiteral("fNO"))->setValue(QStringLiteral("first"));
+        q.post();
+        q.close();
+        q.setSql(QStringLiteral("select fTotal, id, fSubmitFlag from tnote"));
+        q.open();
+        q.append();
+        q.fieldByName(QStringLiteral("fTotal"))->setValue(7.5);
+        q.post();
+        QVERIFY(q.fieldByName(QStringLiteral("id"))->asInteger() > 0);
+        QCOMPARE(q.fieldByName(QStringLiteral("fSubmitFlag"))->value(), QVariant(false));
+        q.edit();
+        q.fieldByName(QStringLiteral("fTotal"))->setValue(8.5);
+        q.post();
+        QCOMPARE(conn.select(QStringLiteral("SELECT fNO, fTotal FROM tnote ORDER BY id")).rows,
+                 (std::vector<QVariantList>{{QStringLiteral("first"), QVariant()}, {QVariant(), 8.5}}));
+        q.close();
+        q.setSql(QStringLiteral("select fCode, fName from tplain"));
+        q.open();
+        q.append();
+        q.fieldByName(QStringLiteral("fName"))->setValue(QStringLiteral("plain"));
+        q.post();
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT fName FROM tplain")).toString(), QStringLiteral("plain"));
+    }
+
     void tableWithoutKeyUpdatesByOriginalValues() {
         conn.execute(QStringLiteral("INSERT INTO tplain VALUES ('A','one'),('B','two')"));
         DataSet q(&conn);
