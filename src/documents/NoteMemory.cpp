@@ -45,7 +45,9 @@ const char* const kPriceRow =
     " and lower(trim(coalesce(fcolor, '0'))) = lower(:colour)"
     " and lower(trim(coalesce(funits, '0'))) = lower(:unit)"
     " and trim(coalesce(fcode, '0')) = :code collate nocase order by id limit 1";
-const char* const kSetPrice = "update tproduct_customprice set funitprice = :price where id = :id";
+// A price that stays as it was writes nothing: most saves repeat the remembered prices.
+const char* const kSetPrice =
+    "update tproduct_customprice set funitprice = :price where id = :id and funitprice is not :price";
 const char* const kAddPrice =
     "insert into tproduct_customprice (fkhNAME, fkhCODE, fCODE, fname, fspec, fcolor, funits, funitprice)"
     " values (:customer, :customerCode, :code, :name, :spec, :colour, :unit, :price)";

@@ -11,6 +11,7 @@
 #include <latch>
 #include <limits>
 #include <mutex>
+#include <sqlite3.h>
 #include <thread>
 
 using namespace notememory;
@@ -72,6 +73,33 @@ private Q_SLOTS:
         QCOMPARE(b.otherNotes, 7.0);
         QCOMPARE(b.receipts, 3.0);
         QCOMPARE(b.note, 4.0);
+    }
+
+    // A remembered price is written when it differs from the stored one, an empty
+    // stored price included, and left untouched when it is the same.
+    void priceIsWrittenOnlyWhenItChanges_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<int>("changes");
+        QTest::newRow("same") << QVariant(1.5) << 1.5 << 0;
+        QTest::newRow("other") << QVariant(1.5) << 2.5 << 1;
+        QTest::newRow("zero on empty") << QVariant() << 0.0 << 1;
+        QTest::newRow("zero on zero") << QVariant(0.0) << 0.0 << 0;
+    }
+    void priceIsWrittenOnlyWhenItChanges() {
+        QFETCH(QVariant, stored);
+        QFETCH(double, price);
+        QFETCH(int, changes);
+        const LineKey line{QStringLiteral("P1"), QStringLiteral("螺丝"), {}, {}, QStringLiteral("个")};
+        rememberPrice(conn, QStringLiteral("客户"), QStringLiteral("K1"), line, 9);
+        conn.execute(QStringLiteral("update tproduct_customprice set funitprice = :p"),
+                     {{QStringLiteral("p"), stored}});
+        const int before = sqlite3_total_changes(conn.handle());
+        rememberPrice(conn, QStringLiteral("客户"), QStringLiteral("K1"), line, price);
+        QCOMPARE(sqlite3_total_changes(conn.handle()) - before, changes);
+        QCOMPARE(conn.scalar(QStringLiteral("select funitprice from tproduct_customprice")).toDouble(),
+                 price);
+        QCOMPARE(count(QStringLiteral("select count(*) from tproduct_customprice")), 1);
     }
 
     // The balance counts the notes whose name is the customer's, trimmed at the end and
