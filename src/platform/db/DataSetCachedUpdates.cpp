@@ -35,6 +35,8 @@ void DataSet::writeUpdates() {
 
 void DataSet::commitUpdates() {
     if (!cached_ || !isActive()) return;
+    // Nothing was pending: the rows and their states are as shown.
+    if (written_.empty() && states_.empty() && deleted_.empty()) return;
     for (auto& [i, values] : written_)
         if (i < table_.rowCount()) table_.setRow(i, values);
     written_.clear();

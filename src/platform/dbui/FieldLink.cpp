@@ -206,11 +206,11 @@ void FieldLink::refresh() {
     case Kind::Combo: {
         auto* c = static_cast<QComboBox*>(control_.data());
         const QString t = f ? f->asString() : QString();
-        const int i = c->findText(t);
+        // An editable box shows the text as it is; only a fixed list looks it up.
         if (c->isEditable())
             c->setEditText(t);
         else
-            c->setCurrentIndex(i);
+            c->setCurrentIndex(c->findText(t));
         break;
     }
     case Kind::LookupCombo: {
