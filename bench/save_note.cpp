@@ -15,6 +15,8 @@
 #include "data/ClientDataModule.h"
 #include "data/Globals.h"
 #include "documents/NoteForm.h"
+#include "documents/NoteMemory.h"
+#include "documents/Numbering.h"
 #include "mkdb/Schema.h"
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"
@@ -204,12 +206,11 @@ double bareSave(sqlite3* h, const std::vector<Product>& products, const QByteArr
     return msSince(t);
 }
 
-// The statements one whole "保存" of a new note runs, in the window and in its chain.
-const char* const kReadCounter =
-    "select fcode, finnumber, foutnumber, fdate from tbilltype where fID = :billType";
-const char* const kWriteInternalId = "update tbilltype set finnumber = :id where fID = :billType";
-const char* const kWriteSequence =
-    "update tbilltype set foutnumber = :seq, fdate = :today where fID = :billType";
+// The statements one whole "保存" of a new note runs, in the window and in its chain: the
+// chain's own from where the program keeps them, those the data set builds as it builds them.
+using namespace notememory::sql;
+using namespace numbering::sql;
+
 const char* const kNotesOfMonth =
     "select count(*) from tsellout where coalesce(trim(fkhbh), '') = :code collate nocase"
     " and fDate >= :monthStart and fDate < :nextMonth";
@@ -217,62 +218,26 @@ const char* const kInsertNote =
     R"(INSERT INTO "tsellout" ("fID","fNO","fHandWorkNO","fOutType","fOutDepot","fDate","fMaker",)"
     R"("fkhbh","fkhmc","Fstate","Fcurrentmoney","flock") VALUES )"
     R"((:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8,:v9,:v10,:v11))";
-const char* const kInsertedNote =
-    R"(SELECT "id","fID","fSOID","fCustomerID","fNO","fHandWorkNO","fPaySum","fRemain","fOutType",)"
+// Every column of the header, as the data set reads a saved note back.
+const QByteArray kNoteColumns =
+    R"("id","fID","fSOID","fCustomerID","fNO","fHandWorkNO","fPaySum","fRemain","fOutType",)"
     R"("fOutDepot","fSellDep","fDate","fSubmitFlag","fSubmitDate","fSubmitUser","fCancelFlag",)"
     R"("fCancelDate","fCancelUser","fCancelNO","fBeCancel","fMaker","fShipper","fkhbh","fkhmc",)"
     R"("flxr","flxdh","flxdz","ffax","fseller","fsellercode","fShch","fwlgs","fwldh","fwlfy",)"
     R"("fRemarks","fddh","fisprint","fisback","Fstate","FcostMoney","FfreightMoney",)"
     R"("FdiscountRate","FdiscountMoney","Ftaxmoney","famountmoney","Fcurrentmoney",)"
     R"("fbalancemoney","fpaymode","Fsendtype","fhkqx","fxslb","flock","fzt1","fzt2","fzt3",)"
-    R"("fzt4","fzt5","FCHECK1","fpostingflag","fpostingdate","fpostinguser","fSignUser")"
-    R"( FROM "tsellout" WHERE rowid = :rid)";
-const char* const kSavedNote =
-    R"(SELECT "id","fID","fSOID","fCustomerID","fNO","fHandWorkNO","fPaySum","fRemain","fOutType",)"
-    R"("fOutDepot","fSellDep","fDate","fSubmitFlag","fSubmitDate","fSubmitUser","fCancelFlag",)"
-    R"("fCancelDate","fCancelUser","fCancelNO","fBeCancel","fMaker","fShipper","fkhbh","fkhmc",)"
-    R"("flxr","flxdh","flxdz","ffax","fseller","fsellercode","fShch","fwlgs","fwldh","fwlfy",)"
-    R"("fRemarks","fddh","fisprint","fisback","Fstate","FcostMoney","FfreightMoney",)"
-    R"("FdiscountRate","FdiscountMoney","Ftaxmoney","famountmoney","Fcurrentmoney",)"
-    R"("fbalancemoney","fpaymode","Fsendtype","fhkqx","fxslb","flock","fzt1","fzt2","fzt3",)"
-    R"("fzt4","fzt5","FCHECK1","fpostingflag","fpostingdate","fpostinguser","fSignUser")"
-    R"( FROM "tsellout" WHERE "id" = :k0)";
+    R"("fzt4","fzt5","FCHECK1","fpostingflag","fpostingdate","fpostinguser","fSignUser")";
+const QByteArray kInsertedNote = "SELECT " + kNoteColumns + R"( FROM "tsellout" WHERE rowid = :rid)";
+const QByteArray kSavedNote = "SELECT " + kNoteColumns + R"( FROM "tsellout" WHERE "id" = :k0)";
 const char* const kInsertLine =
     R"(INSERT INTO "tSellOutSub" ("fID","fcode","FNAME","FSPEC","FCOLOR","FUNITS","fQty",)"
     R"("fUnitPrice","fMoney") VALUES (:v0,:v1,:v2,:v3,:v4,:v5,:v6,:v7,:v8))";
 const char* const kInsertedLine =
     R"(SELECT "id","fID","fResID","fcode","FNAME","FSPEC","FCOLOR","FUNITS","fQty","fUnitPrice",)"
     R"("fMoney","fddh","fnotes","fPrePrice","fSOQty" FROM "tSellOutSub" WHERE rowid = :rid)";
-const char* const kListHolds = "select count(*) from trefcode where trim(domain_no) = :domain collate nocase"
-                               " and trim(low_value) = :value collate nocase";
-const char* const kAddListValue = "insert into trefcode (domain_no, low_value) values (:domain, :value)";
-const char* const kCustomerNamed = "select count(*) from tCustomer where lower(rtrim(fname)) = lower(:name)";
-const char* const kProductLike = "select count(*) from tProduct where lower(rtrim(fname)) = lower(:name)"
-                                 " and lower(coalesce(trim(fspec), '')) = lower(:spec)"
-                                 " and lower(coalesce(trim(fcolor), '')) = lower(:colour)"
-                                 " and lower(coalesce(trim(funitsname), '')) = lower(:unit)";
-const char* const kNoteTotal = "select coalesce(sum(fmoney), 0) from tselloutsub where fID = :fid";
-const char* const kOtherNotesTotal =
-    "select coalesce(sum(l.fMoney), 0) from tsellout h join tselloutsub l on l.fID = h.fID"
-    " where h.fkhmc >= :name and h.fkhmc < :name || '!' and rtrim(h.fkhmc) = :name collate nocase"
-    " and h.fID <> :fid";
-const char* const kReceiptsTotal =
-    "select coalesce(sum(p.fSum), 0) from tCustomer c join tPayCustomer p on p.fCustomerID = c.fID"
-    " where lower(rtrim(c.fName)) = lower(:name)";
 const char* const kWriteBalance =
     R"(UPDATE "tsellout" SET "famountmoney" = :v0,"fbalancemoney" = :v1 WHERE "id" = :k0)";
-const char* const kPriceRow =
-    "select id from tproduct_customprice where lower(rtrim(fkhname)) = lower(:customer)"
-    " and lower(trim(coalesce(fname, '0'))) = lower(:name)"
-    " and lower(trim(coalesce(fspec, '0'))) = lower(:spec)"
-    " and lower(trim(coalesce(fcolor, '0'))) = lower(:colour)"
-    " and lower(trim(coalesce(funits, '0'))) = lower(:unit)"
-    " and trim(coalesce(fcode, '0')) = :code collate nocase order by id limit 1";
-const char* const kSetPrice =
-    "update tproduct_customprice set funitprice = :price where id = :id and funitprice is not :price";
-const char* const kAddPrice =
-    "insert into tproduct_customprice (fkhNAME, fkhCODE, fCODE, fname, fspec, fcolor, funits, funitprice)"
-    " values (:customer, :customerCode, :code, :name, :spec, :colour, :unit, :price)";
 
 constexpr int kNoteType = 2;
 
@@ -322,8 +287,8 @@ double bareChain(sqlite3* h, const std::vector<Product>& products, const Custome
     t.start();
     const double cpuStart = cpuMs();
     Bare readCounter(h, kReadCounter), writeSequence(h, kWriteSequence), notesOfMonth(h, kNotesOfMonth),
-        insertNote(h, kInsertNote), insertedNote(h, kInsertedNote), insertLine(h, kInsertLine),
-        insertedLine(h, kInsertedLine), savedNote(h, kSavedNote), listHolds(h, kListHolds),
+        insertNote(h, kInsertNote), insertedNote(h, kInsertedNote.constData()), insertLine(h, kInsertLine),
+        insertedLine(h, kInsertedLine), savedNote(h, kSavedNote.constData()), listHolds(h, kListHolds),
         addListValue(h, kAddListValue), customerNamed(h, kCustomerNamed), productLike(h, kProductLike),
         noteTotal(h, kNoteTotal), otherNotesTotal(h, kOtherNotesTotal), receiptsTotal(h, kReceiptsTotal),
         writeBalance(h, kWriteBalance), priceRow(h, kPriceRow), setPrice(h, kSetPrice),

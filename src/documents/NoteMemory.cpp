@@ -4,21 +4,14 @@
 
 namespace notememory {
 
-namespace {
+namespace sql {
 
 // Texts match trimmed and without letter case. The names that an index serves are
 // folded with lower() on both sides, the form of the index; the rest name NOCASE.
 const char* const kListHolds = "select count(*) from trefcode where trim(domain_no) = :domain collate nocase"
                                " and trim(low_value) = :value collate nocase";
 const char* const kAddListValue = "insert into trefcode (domain_no, low_value) values (:domain, :value)";
-
 const char* const kCustomerNamed = "select count(*) from tCustomer where lower(rtrim(fname)) = lower(:name)";
-const char* const kLastCustomerRow = "select max(frowid) from tCustomer where trim(fareacode) = '001'";
-const char* const kAddCustomer =
-    "insert into tCustomer (fcode, fname, fRelation, ftel, faddress, ffax, fareaid, fareacode, fstatus, "
-    "frowid)"
-    " values (:code, :name, :contact, :tel, :address, :fax, 1, '001', 1, :rowid)";
-
 // A product column without value matches an empty line value: products entered in the
 // product editor may leave them empty either way. Every column is folded as the index
 // on the whole key holds it.
@@ -26,18 +19,6 @@ const char* const kProductLike = "select count(*) from tProduct where lower(rtri
                                  " and lower(coalesce(trim(fspec), '')) = lower(:spec)"
                                  " and lower(coalesce(trim(fcolor), '')) = lower(:colour)"
                                  " and lower(coalesce(trim(funitsname), '')) = lower(:unit)";
-const char* const kLastProductRow = "select max(frowid) from tProduct";
-const char* const kAddProduct =
-    "insert into tProduct (fcode, fname, fspec, fcolor, funitsname, ftypeid, ftypecode, fstatus, frowid)"
-    " values (:code, :name, :spec, :colour, :unit, 1, '001', 1, :rowid)";
-
-const char* const kPriceOf =
-    "select funitprice from tproduct_customprice where lower(rtrim(fkhname)) = lower(:customer)"
-    " and lower(trim(coalesce(fname, '0'))) = lower(:name)"
-    " and lower(trim(coalesce(fspec, '0'))) = lower(:spec)"
-    " and lower(trim(coalesce(fcolor, '0'))) = lower(:colour)"
-    " and lower(trim(coalesce(funits, '0'))) = lower(:unit)"
-    " order by id limit 1";
 const char* const kPriceRow =
     "select id from tproduct_customprice where lower(rtrim(fkhname)) = lower(:customer)"
     " and lower(trim(coalesce(fname, '0'))) = lower(:name)"
@@ -65,6 +46,31 @@ const char* const kOtherNotesTotal =
 const char* const kReceiptsTotal =
     "select coalesce(sum(p.fSum), 0) from tCustomer c join tPayCustomer p on p.fCustomerID = c.fID"
     " where lower(rtrim(c.fName)) = lower(:name)";
+
+} // namespace sql
+
+using namespace sql;
+
+namespace {
+
+const char* const kLastCustomerRow = "select max(frowid) from tCustomer where trim(fareacode) = '001'";
+const char* const kAddCustomer =
+    "insert into tCustomer (fcode, fname, fRelation, ftel, faddress, ffax, fareaid, fareacode, fstatus, "
+    "frowid)"
+    " values (:code, :name, :contact, :tel, :address, :fax, 1, '001', 1, :rowid)";
+
+const char* const kLastProductRow = "select max(frowid) from tProduct";
+const char* const kAddProduct =
+    "insert into tProduct (fcode, fname, fspec, fcolor, funitsname, ftypeid, ftypecode, fstatus, frowid)"
+    " values (:code, :name, :spec, :colour, :unit, 1, '001', 1, :rowid)";
+
+const char* const kPriceOf =
+    "select funitprice from tproduct_customprice where lower(rtrim(fkhname)) = lower(:customer)"
+    " and lower(trim(coalesce(fname, '0'))) = lower(:name)"
+    " and lower(trim(coalesce(fspec, '0'))) = lower(:spec)"
+    " and lower(trim(coalesce(fcolor, '0'))) = lower(:colour)"
+    " and lower(trim(coalesce(funits, '0'))) = lower(:unit)"
+    " order by id limit 1";
 
 db::Params lineParams(const LineKey& line) {
     return {{QStringLiteral("code"), line.code},

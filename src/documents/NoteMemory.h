@@ -65,6 +65,20 @@ struct Balance {
 };
 Balance balance(db::Connection& c, const QString& customerName, const QVariant& noteId);
 
+// The statements behind these functions, for measuring them bare.
+namespace sql {
+extern const char* const kListHolds;
+extern const char* const kAddListValue;
+extern const char* const kCustomerNamed;
+extern const char* const kProductLike;
+extern const char* const kNoteTotal;
+extern const char* const kOtherNotesTotal;
+extern const char* const kReceiptsTotal;
+extern const char* const kPriceRow;
+extern const char* const kSetPrice;
+extern const char* const kAddPrice;
+} // namespace sql
+
 // A number padded with zeros to five digits; longer numbers are written in full.
 QString runningCode(qint64 number);
 

@@ -6,13 +6,19 @@
 
 namespace numbering {
 
-namespace {
+namespace sql {
 
 const char* const kReadCounter =
     "select fcode, finnumber, foutnumber, fdate from tbilltype where fID = :billType";
 const char* const kWriteInternalId = "update tbilltype set finnumber = :id where fID = :billType";
 const char* const kWriteSequence =
     "update tbilltype set foutnumber = :seq, fdate = :today where fID = :billType";
+
+} // namespace sql
+
+using namespace sql;
+
+namespace {
 
 db::ResultSet readCounter(db::Connection& c, int billType) {
     db::ResultSet r = c.select(QString::fromUtf8(kReadCounter), {{QStringLiteral("billType"), billType}});

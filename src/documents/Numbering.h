@@ -21,6 +21,13 @@ int nextInternalId(db::Connection& connection, int billType);
 QString makeBillNumber(db::Connection& connection, int billType, const std::optional<QString>& prefix,
                        const QDate& today);
 
+// The statements of the draws, for measuring them bare.
+namespace sql {
+extern const char* const kReadCounter;
+extern const char* const kWriteInternalId;
+extern const char* const kWriteSequence;
+} // namespace sql
+
 // Composes a bill number; leading blanks of the prefix are dropped, inner ones kept.
 QString composeBillNumber(const QString& prefix, const QDate& day, qint64 sequence);
 
