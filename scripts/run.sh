@@ -13,15 +13,8 @@ case "$home/" in
   "$(realpath -m build)/"*) echo "DELIVERY_HOME 必须在 build 目录之外: $home" >&2; exit 2 ;;
 esac
 
-# A database from an earlier run inside the build folder moves along on the first run
-# (copied; the old files stay where they are).
-if [ ! -e "$home/Delivery.pmc" ] && [ -f build/app/Delivery.pmc ]; then
-  for f in Delivery.pmc delivery.ini LOGO.jpg DBConfig.ini DataBackup; do
-    if [ -e "build/app/$f" ]; then cp -an "build/app/$f" "$home/"; fi
-  done
-  chmod go-rwx "$home/Delivery.pmc"
-  echo "已把 build/app 中的数据库复制到 $home"
-fi
+# A database from an earlier run inside the build folder moves along on the first run.
+scripts/move-old-data.sh build/app "$home"
 
 cmake --install build --prefix "$home" --strip >/dev/null
 cd "$home"
