@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +117,8 @@ private slots:
 
     void tool_data();
     void tool();
+    void passwordAtTerminal_data();
+    void passwordAtTerminal();
 
 private:
     QTemporaryDir dir_;
@@ -735,6 +741,67 @@ void tst_Schema::tool() {
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
+}
+
+namespace {
+
+// Reads what the terminal shows until `until` appears or the program ends.
+QByteArray readTerminal(int master, const QByteArray& until, QByteArray& shown) {
+    char buf[512];
+    while (!shown.contains(until)) {
+        pollfd pfd{master, POLLIN, 0};
+        if (poll(&pfd, 1, 30000) <= 0) break;
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        shown.append(buf, n);
+    }
+    return shown;
+}
+
+} // namespace
+
+void tst_Schema::passwordAtTerminal_data() {
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("typed twice") << QByteArray("geheim密") << 0;
+    QTest::newRow("typed differently") << QByteArray("geheim") << 2;
+}
+
+// At a terminal the tool asks for the password, twice, and never shows it.
+void tst_Schema::passwordAtTerminal() {
+    QFETCH(QByteArray, second);
+    QFETCH(int, exitCode);
+    const QByteArray password("geheim密");
+
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("Delivery.pmc")).toLocal8Bit();
+    const QByteArray tool(TEST_APP_DIR "/delivery-mkdb");
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        execl(tool.constData(), tool.constData(), "--password-stdin", path.constData(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    QByteArray shown;
+    readTerminal(master, QByteArrayLiteral("请输入数据库密码"), shown);
+    QVERIFY2(write(master, password + '\n', size_t(password.size() + 1)) > 0, "cannot type");
+    readTerminal(master, QByteArrayLiteral("请再输入一次"), shown);
+    QVERIFY2(write(master, second + '\n', size_t(second.size() + 1)) > 0, "cannot type");
+    readTerminal(master, QByteArrayLiteral("\x01"), shown); // to the end
+    int status = 0;
+    QCOMPARE(waitpid(pid, &status, 0), pid);
+    close(master);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), exitCode);
+    QVERIFY2(!shown.contains("geheim"), shown.constData());
+    QCOMPARE(QFile::exists(QString::fromLocal8Bit(path)), exitCode == 0);
+    if (exitCode != 0) return;
+    db::Connection c;
+    c.open(QString::fromLocal8Bit(path), QString::fromUtf8(password));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM tuser")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Schema)

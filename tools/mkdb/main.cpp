@@ -1,7 +1,8 @@
 // delivery-mkdb [--demo] [--password-stdin] FILE
 // Writes a new database file for the program. The password, when wanted, is read
 // as one line from standard input so that it never shows in a process list or a
-// shell history. Exit codes: 0 written, 1 not written, 2 wrong command line.
+// shell history; at a terminal it is asked for twice and not echoed. Exit codes:
+// 0 written, 1 not written, 2 wrong command line or no password.
 
 #include "mkdb/Schema.h"
 
@@ -11,7 +12,10 @@
 #include <QStringList>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +27,45 @@ void say(const QString& text, FILE* stream = stderr) {
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fputc('\n', stream);
+}
+
+// Turns the terminal's echo off for its lifetime, when standard input is one.
+class HiddenInput {
+public:
+    HiddenInput() {
+        if (tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+        termios quiet = saved_;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        quiet.c_lflag |= ECHONL;
+        hidden_ = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+    }
+    ~HiddenInput() {
+        if (hidden_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+    }
+    HiddenInput(const HiddenInput&) = delete;
+    HiddenInput& operator=(const HiddenInput&) = delete;
+
+private:
+    termios saved_{};
+    bool hidden_ = false;
+};
+
+QString promptedLine(const QString& prompt) {
+    const QByteArray bytes = prompt.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+    return schema::readPasswordLine();
+}
+
+// The password from standard input; empty when none was given. At a terminal the
+// operator cannot see what was typed, so a second entry must match the first:
+// nothing when it does not.
+std::optional<QString> readPassword() {
+    if (!isatty(STDIN_FILENO)) return schema::readPasswordLine();
+    HiddenInput hidden;
+    const QString first = promptedLine(QStringLiteral("请输入数据库密码: "));
+    if (first.isEmpty() || promptedLine(QStringLiteral("请再输入一次: ")) == first) return first;
+    return std::nullopt;
 }
 
 } // namespace
@@ -56,7 +99,12 @@ int main(int argc, char* argv[]) {
 
     QString password;
     if (passwordFromStdin) {
-        password = schema::readPasswordLine();
+        const std::optional<QString> typed = readPassword();
+        if (!typed) {
+            say(QStringLiteral("两次输入的密码不一致，文件未创建"));
+            return 2;
+        }
+        password = *typed;
         if (password.isEmpty()) {
             say(QStringLiteral("没有从标准输入读到密码，文件未创建"));
             return 2;
