@@ -206,13 +206,17 @@ void Connection::registerFunctions() {
                                 PinyinCollation::destroy);
 }
 
-void Connection::fail(int rc, const QString& context) {
+ProviderError Connection::engineFailure(int rc, const QString& context) const {
     const int native = db_ ? sqlite3_extended_errcode(db_) : rc;
     QString text = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (!context.isEmpty()) text += QStringLiteral(" (%1)").arg(context);
-    text = engineFailureText(native, text, db_ != nullptr);
-    errors_ = {ProviderError{text, native}};
-    throw Error(text, native);
+    return {engineFailureText(native, text, db_ != nullptr), native};
+}
+
+void Connection::fail(int rc, const QString& context) {
+    const ProviderError failure = engineFailure(rc, context);
+    errors_ = {failure};
+    throw Error(failure.description, failure.nativeCode);
 }
 
 sqlite3_stmt* Connection::prepare(const QString& sql) {

@@ -141,6 +141,9 @@ Q_SIGNALS:
 
 private:
     friend class StatementUse;
+    friend class Savepoint;
+    // The engine's last failure as this layer words it, without raising it.
+    ProviderError engineFailure(int rc, const QString& context = {}) const;
     void registerFunctions();
     static int busyWait(void* self, int attempts);
     void finishBatchStatements();

@@ -1,9 +1,9 @@
 #include "db/DataSet.h"
 #include "db/DataSetValues.h"
+#include "db/Transaction.h"
 
 #include <QRegularExpression>
 #include <algorithm>
-#include <sqlite3.h>
 
 namespace db {
 
@@ -137,28 +137,18 @@ QString DataSet::whereClause(const TableInfo& table, const Row& row, const QStri
 
 int DataSet::executeOnOneRow(const TableInfo& table, const QString& sql, const Params& params, bool unique) {
     if (unique) return conn_->execute(sql, params);
-    // Straight through the engine: the connection's error list keeps the reason of a
-    // failed statement for the window that reports it.
-    sqlite3* h = conn_->handle();
-    auto run = [h](const char* statement) { sqlite3_exec(h, statement, nullptr, nullptr, nullptr); };
-    run("SAVEPOINT dataset_one_row");
-    int n = 0;
-    try {
-        n = conn_->execute(sql, params);
-    } catch (...) {
-        run("ROLLBACK TO dataset_one_row");
-        run("RELEASE dataset_one_row");
-        throw;
-    }
+    // The change is undone unless it reached one row. A failed statement's reason stays
+    // in the connection's error list for the window that reports it.
+    Savepoint oneRow(*conn_);
+    const int n = conn_->execute(sql, params);
     if (n > 1) {
-        run("ROLLBACK TO dataset_one_row");
-        run("RELEASE dataset_one_row");
+        oneRow.rollback();
         throw Error(
             QStringLiteral("表 '%1' 中有 %2 条完全相同的记录，无法只修改或删除其中一条，什么也没有改动。")
                 .arg(table.name)
                 .arg(n));
     }
-    run("RELEASE dataset_one_row");
+    oneRow.release();
     return n;
 }
 

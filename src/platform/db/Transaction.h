@@ -2,6 +2,9 @@
 
 #include "db/Connection.h"
 
+#include <QByteArray>
+#include <optional>
+
 namespace db {
 
 // A transaction held for a scope: begun when made, rolled back when the scope ends
@@ -39,6 +42,41 @@ public:
 private:
     Connection& c_;
     bool owned_ = false;
+};
+
+// A savepoint held for a scope, inside the connection's transaction or beginning one
+// of its own: release() keeps what was written since it, rollback() or the end of the
+// scope without release() undoes that. Every step raises the engine's refusal. When the
+// engine cannot go back to the savepoint, the whole transaction is rolled back, so that
+// no half of a write is left for a later commit; when the engine has already rolled the
+// whole transaction back after a failed statement, there is nothing left to undo.
+//
+//     db::Savepoint s(c);
+//     c.execute(...);
+//     s.release();
+class Savepoint {
+public:
+    explicit Savepoint(Connection& c);
+    // Undoes an unreleased savepoint. Raising here would hide the error that ended the
+    // scope, so a failure to undo is added to the connection's error list after it.
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+
+    // Keeps what was written since the savepoint; for one that began the transaction
+    // this commits. A failed release throws and leaves the savepoint to be undone.
+    void release();
+    // Undoes what was written since the savepoint and ends it.
+    void rollback();
+
+private:
+    int run(const char* statement, const QByteArray& name = {});
+    std::optional<ProviderError> undo();
+
+    Connection& c_;
+    QByteArray name_;
+    bool active_ = false;
+    bool beganTransaction_ = false;
 };
 
 } // namespace db

@@ -1,10 +1,12 @@
 #include "db/Connection.h"
 #include "db/DataSet.h"
+#include "db/Transaction.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace db;
@@ -332,6 +334,93 @@ private Q_SLOTS:
         }
         QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM tplain WHERE fName = 'one'")).toInt(), 2);
         QVERIFY(!conn.inTransaction());
+    }
+
+    // A change that its key cannot tell to one row is written inside a savepoint. When the
+    // engine refuses to open, release or go back to it, or the whole transaction is lost,
+    // the post fails with the engine's error and nothing of the change stays to be committed.
+    void savepointFailuresAreReported_data() {
+        QTest::addColumn<QByteArray>("refused"); // the savepoint step refused, or how it fails
+        QTest::addColumn<bool>("outer");         // inside a transaction held open around it
+        QTest::addColumn<bool>("twice");         // the key matches two equal rows
+        QTest::addColumn<int>("code");           // the engine's primary code; 0: the layer's refusal
+        QTest::addColumn<bool>("openAfter");
+        QTest::newRow("savepoint refused") << QByteArray("BEGIN") << false << false << SQLITE_AUTH << false;
+        QTest::newRow("savepoint refused, two rows")
+            << QByteArray("BEGIN") << false << true << SQLITE_AUTH << false;
+        QTest::newRow("savepoint refused, inside")
+            << QByteArray("BEGIN") << true << false << SQLITE_AUTH << true;
+        QTest::newRow("release refused") << QByteArray("RELEASE") << false << false << SQLITE_AUTH << false;
+        QTest::newRow("release refused, inside")
+            << QByteArray("RELEASE") << true << false << SQLITE_AUTH << true;
+        QTest::newRow("release waits for a reader")
+            << QByteArray("busy") << false << false << SQLITE_BUSY << false;
+        // Undoing a savepoint that began the transaction ends the transaction instead.
+        QTest::newRow("going back refused, two rows")
+            << QByteArray("ROLLBACK") << false << true << 0 << false;
+        // No way back to the savepoint inside another's transaction: the whole of it goes.
+        QTest::newRow("going back refused, two rows inside")
+            << QByteArray("ROLLBACK") << true << true << SQLITE_AUTH << false;
+        // The engine rolled the whole transaction back already: its error is the one told.
+        QTest::newRow("disk full, inside") << QByteArray("full") << true << false << SQLITE_FULL << false;
+    }
+    void savepointFailuresAreReported() {
+        QFETCH(QByteArray, refused);
+        QFETCH(bool, outer);
+        QFETCH(bool, twice);
+        QFETCH(int, code);
+        QFETCH(bool, openAfter);
+        // A text without a size, so that the disk can fill up.
+        conn.execute(QStringLiteral("CREATE TABLE tmemo (fCode TEXT(20), fName TEXT)"));
+        conn.execute(twice ? QStringLiteral("INSERT INTO tmemo VALUES ('A','one'),('A','one')")
+                           : QStringLiteral("INSERT INTO tmemo VALUES ('A','one'),('B','two')"));
+        const QString unchanged =
+            QStringLiteral("SELECT count(*) FROM tmemo WHERE fCode = 'A' AND fName = 'one'");
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from tmemo order by fCode"));
+        q.setKeyFields({QStringLiteral("fCode")});
+        q.open();
+        QString typed = QStringLiteral("uno");
+        Connection reader;
+        std::optional<Transaction> snapshot;
+        if (refused == "busy") {
+            reader.open(path, QString());
+            snapshot.emplace(reader, Transaction::Kind::Read);
+            conn.setBusyTimeout(0);
+        } else if (refused == "full") {
+            conn.execute(QStringLiteral("PRAGMA max_page_count = %1")
+                             .arg(conn.scalar(QStringLiteral("PRAGMA page_count")).toInt()));
+            typed = QString(20000, QLatin1Char('x'));
+        } else {
+            sqlite3_set_authorizer(
+                conn.handle(),
+                [](void* step, int action, const char* what, const char*, const char*, const char*) {
+                    return action == SQLITE_SAVEPOINT && *static_cast<QByteArray*>(step) == what ? SQLITE_DENY
+                                                                                                 : SQLITE_OK;
+                },
+                &refused);
+        }
+        std::optional<Transaction> around;
+        if (outer) around.emplace(conn);
+        q.edit();
+        q.fieldByName(QStringLiteral("fName"))->setValue(typed);
+        try {
+            q.post();
+            QFAIL("the change was posted");
+        } catch (const Error& e) {
+            if (code == 0) {
+                QVERIFY2(e.message().contains(QStringLiteral("相同")), qPrintable(e.message()));
+            } else {
+                QCOMPARE(e.nativeCode() & 0xff, code);
+                QCOMPARE(conn.errors().value(0).nativeCode & 0xff, code);
+            }
+        }
+        QCOMPARE(q.state(), DataSetState::Edit);
+        QCOMPARE(conn.inTransaction(), openAfter);
+        sqlite3_set_authorizer(conn.handle(), nullptr, nullptr);
+        snapshot.reset();
+        if (openAfter && around) around->commit();
+        QCOMPARE(conn.scalar(unchanged).toInt(), twice ? 2 : 1);
     }
 
     // fCode is TEXT(20): a longer text is refused when the row is posted, naming the

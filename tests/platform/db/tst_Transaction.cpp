@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -72,6 +73,47 @@ private Q_SLOTS:
         QCOMPARE(conn.inTransaction(), openAfter);
         QCOMPARE(rows(), rowsAfter);
         if (outer) conn.rollbackTrans();
+    }
+
+    // A savepoint undoes only what was written since it: the rows its transaction held
+    // before stay, and so does a transaction it did not begin.
+    void savepointScopeEnds_data() {
+        QTest::addColumn<bool>("outer");
+        QTest::addColumn<Ending>("ending");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<bool>("openAfter");
+        QTest::newRow("released") << false << Ending::Commit << 1 << false;
+        QTest::newRow("left unreleased") << false << Ending::ScopeEnd << 0 << false;
+        QTest::newRow("left by an exception") << false << Ending::Throw << 0 << false;
+        QTest::newRow("rolled back") << false << Ending::Rollback << 0 << false;
+        QTest::newRow("inside, released") << true << Ending::Commit << 2 << true;
+        QTest::newRow("inside, left unreleased") << true << Ending::ScopeEnd << 1 << true;
+        QTest::newRow("inside, left by an exception") << true << Ending::Throw << 1 << true;
+        QTest::newRow("inside, rolled back") << true << Ending::Rollback << 1 << true;
+    }
+    void savepointScopeEnds() {
+        QFETCH(bool, outer);
+        QFETCH(Ending, ending);
+        QFETCH(int, rowsAfter);
+        QFETCH(bool, openAfter);
+        std::optional<Transaction> around;
+        if (outer) {
+            around.emplace(conn);
+            conn.execute(QStringLiteral("INSERT INTO t (v) VALUES (1)"));
+        }
+        try {
+            Savepoint s(conn);
+            QVERIFY(conn.inTransaction());
+            conn.execute(QStringLiteral("INSERT INTO t (v) VALUES (2)"));
+            if (ending == Ending::Commit) s.release();
+            if (ending == Ending::Rollback) s.rollback();
+            if (ending == Ending::Throw) throw std::runtime_error("stop");
+        } catch (const std::runtime_error&) {
+        }
+        QCOMPARE(conn.inTransaction(), openAfter);
+        QCOMPARE(rows(), rowsAfter);
+        if (around) around->commit();
+        QCOMPARE(rows(), rowsAfter);
     }
 
     void failedCommitIsRolledBackAtScopeEnd() {
