@@ -7,6 +7,7 @@
 
 #include "clock/Clock.h"
 #include "db/Connection.h"
+#include "db/Transaction.h"
 #include "mkdb/Schema.h"
 
 #include <QByteArray>
@@ -349,9 +350,9 @@ int main(int argc, char* argv[]) {
         db::Connection c;
         c.open(args.first(), password);
         c.execute(QStringLiteral("PRAGMA cache_size = -200000"));
-        c.beginTrans();
+        db::Transaction t(c);
         generate(c, sysclock::today(), lineCount);
-        c.commitTrans();
+        t.commit();
         std::printf("written in %.1f s\n", timer.elapsed() / 1000.0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

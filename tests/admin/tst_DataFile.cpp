@@ -9,6 +9,7 @@
 #include "clock/Clock.h"
 #include "db/Backup.h"
 #include "db/DataSet.h"
+#include "db/Transaction.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -110,7 +111,7 @@ private Q_SLOTS:
         db::Connection other;
         other.open(database(), QString::fromLatin1(kKey));
         other.setBusyTimeout(0);
-        other.beginTrans();
+        db::Transaction write(other);
         other.execute(QString::fromUtf8(kAddSalesman));
         bool triedCommit = false;
         const datafile::BackupResult result =
@@ -119,7 +120,7 @@ private Q_SLOTS:
                 if (triedCommit) return;
                 triedCommit = true;
                 try {
-                    other.commitTrans();
+                    write.commit();
                 } catch (const db::Error&) {
                     // The copy holds the file for reading; the writer waits.
                 }
@@ -127,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(int(result.outcome), int(datafile::Outcome::Done));
         QVERIFY(triedCommit);
         QCOMPARE(result.path, backupDir + QStringLiteral("/DataBak_201135_1407.bak"));
-        if (other.inTransaction()) other.commitTrans();
+        write.commit(); // still open when the copy held its commit off
         QCOMPARE(salesmen(), 1);
 
         db::Connection copy;
@@ -365,7 +366,7 @@ private Q_SLOTS:
         const datafile::BackupResult backup = datafile::backupInto(backupDir, nullptr);
         db::Connection other;
         other.open(database(), QString::fromLatin1(kKey));
-        other.beginTrans();
+        db::Transaction write(other);
         other.execute(QString::fromUtf8(kAddSalesman));
         DM->ADOCon->setBusyTimeout(0);
         const QByteArray before = bytesOf(database());
@@ -378,7 +379,7 @@ private Q_SLOTS:
             dialogs::testing::lastText().startsWith(QStringLiteral("数据库正被其他程序使用，无法还原！")),
             qPrintable(dialogs::testing::lastText()));
         QCOMPARE(bytesOf(database()), before);
-        other.commitTrans();
+        write.commit();
         QCOMPARE(salesmen(), 1);
     }
 
@@ -441,7 +442,7 @@ private Q_SLOTS:
     void repairLeavesAFileInUseAsItWas() {
         db::Connection other;
         other.open(database(), QString::fromLatin1(kKey));
-        other.beginTrans();
+        db::Transaction write(other);
         other.execute(QString::fromUtf8(kAddSalesman));
         const QByteArray before = bytesOf(database());
         DM->ADOCon->setBusyTimeout(0);
@@ -452,7 +453,7 @@ private Q_SLOTS:
             QStringLiteral("数据库正被其他程序使用，无法压缩与修复！")));
         QCOMPARE(int(dialogs::testing::shown().last().icon), int(dialogs::Icon::Error));
         QCOMPARE(bytesOf(database()), before);
-        other.rollbackTrans();
+        write.rollback();
     }
 
     void repairReportsADamagedFileWithItsBackup() {

@@ -1,5 +1,6 @@
 #include "data/SaveTransaction.h"
 #include "db/Connection.h"
+#include "db/Transaction.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,13 +43,13 @@ private Q_SLOTS:
         QVERIFY(!conn.inTransaction());
         QCOMPARE(rows(), 1);
 
-        conn.beginTrans();
+        db::Transaction anotherWindows(conn);
         save.begin();
         QVERIFY(!save.owned());
         insert(2);
         save.rollback();
         QVERIFY(conn.inTransaction());
-        conn.rollbackTrans();
+        anotherWindows.rollback();
 
         save.begin();
         QVERIFY(save.owned());

@@ -1,5 +1,6 @@
 #include "common/TestDb.h"
 #include "db/Connection.h"
+#include "db/Transaction.h"
 #include "documents/Numbering.h"
 
 #include <QSet>
@@ -154,11 +155,11 @@ private Q_SLOTS:
         conn.execute(QStringLiteral("update tbilltype set finnumber = 41 where fID = 2"));
         db::Connection other;
         other.open(path, QString());
-        other.beginTrans();
+        db::Transaction otherWrite(other);
         conn.setBusyTimeout(0);
         QVERIFY_THROWS_EXCEPTION(db::Error, nextInternalId(conn, 2));
         QVERIFY(!conn.inTransaction());
-        other.rollbackTrans();
+        otherWrite.rollback();
         QCOMPARE(nextInternalId(conn, 2), 42);
     }
 

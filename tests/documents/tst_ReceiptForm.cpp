@@ -4,6 +4,7 @@
 #include "clock/Clock.h"
 #include "common/ProgramFixture.h"
 #include "data/Globals.h"
+#include "db/Transaction.h"
 #include "documents/NoteTest.h"
 #include "documents/ReceiptForm.h"
 #include "documents/ReceiptSearchDialog.h"
@@ -404,7 +405,7 @@ private Q_SLOTS:
         QFETCH(bool, remove);
         open();
         QVERIFY(showReceipt(11));
-        client().beginTrans();
+        db::Transaction anotherWindows(client());
         if (remove) {
             dialogs::testing::queueAnswer(Button::Ok);
             trigger(w, "acDelete");
@@ -415,7 +416,7 @@ private Q_SLOTS:
         }
         QVERIFY(dialogs::testing::texts().size() == (remove ? 1 : 0));
         QVERIFY(client().inTransaction());
-        client().rollbackTrans();
+        anotherWindows.rollback();
         QCOMPARE(stored(11, "fSum").toDouble(), 1500.0);
     }
 

@@ -68,11 +68,8 @@ public:
     void setBusyTimeout(int ms);
     int busyTimeout() const { return busyTimeout_; }
 
-    // Transactions. begin takes the write lock at once, so two writers queue up
-    // at the start instead of failing at commit.
-    void beginTrans();
-    void commitTrans();
-    void rollbackTrans();
+    // Transactions are begun and ended through a Transaction or Savepoint scope
+    // (Transaction.h), which pairs each begin with its end on every path.
     bool inTransaction() const;
 
     // Runs a statement that returns no rows; returns the number of rows changed.
@@ -141,7 +138,13 @@ Q_SIGNALS:
 
 private:
     friend class StatementUse;
+    friend class Transaction;
     friend class Savepoint;
+    // begin takes the write lock at once, so two writers queue up at the start
+    // instead of failing at commit.
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
     // The engine's last failure as this layer words it, without raising it.
     ProviderError engineFailure(int rc, const QString& context = {}) const;
     void registerFunctions();

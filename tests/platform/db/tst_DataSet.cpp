@@ -665,7 +665,7 @@ private Q_SLOTS:
             lines.fieldByName(QStringLiteral("fName"))->setValue(QString::fromLatin1(name));
             lines.post();
         }
-        conn.beginTrans();
+        Transaction save(conn);
         conn.execute(QStringLiteral("INSERT INTO tnote (fID) VALUES (1)"));
         try {
             lines.applyUpdates();
@@ -673,7 +673,7 @@ private Q_SLOTS:
         } catch (const Error& e) {
             QVERIFY(e.message().contains(QStringLiteral("line refused")));
             QCOMPARE(conn.errors().value(0).nativeCode, SQLITE_CONSTRAINT_TRIGGER);
-            conn.rollbackTrans();
+            save.rollback();
         }
         QVERIFY(!conn.inTransaction());
         QCOMPARE(
@@ -710,14 +710,14 @@ private Q_SLOTS:
         lines.append();
         lines.fieldByName(QStringLiteral("fName"))->setValue(QStringLiteral("a"));
         lines.post();
-        conn.beginTrans();
+        Transaction failed(conn);
         lines.writeUpdates();
-        conn.rollbackTrans();
+        failed.rollback();
         QVERIFY(lines.hasPendingUpdates());
         QVERIFY(lines.fieldByName(QStringLiteral("id"))->isNull());
-        conn.beginTrans();
+        Transaction committed(conn);
         lines.writeUpdates();
-        conn.commitTrans();
+        committed.commit();
         lines.commitUpdates();
         QVERIFY(!lines.hasPendingUpdates());
         QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM tline")).toInt(), 1);
@@ -947,11 +947,11 @@ private Q_SLOTS:
     }
 
     void transactionRollbackLeavesNothing() {
-        conn.beginTrans();
+        Transaction t(conn);
         conn.execute(QStringLiteral("INSERT INTO tnote (fID) VALUES (9)"));
         QVERIFY_THROWS_EXCEPTION(Error, conn.execute(QStringLiteral("INSERT INTO nosuch VALUES (1)")));
         QVERIFY(conn.inTransaction());
-        conn.rollbackTrans();
+        t.rollback();
         QCOMPARE(conn.scalar(QStringLiteral("SELECT count(*) FROM tnote")).toInt(), 0);
     }
 
@@ -1027,25 +1027,25 @@ private Q_SLOTS:
         DataSet reader(&other);
         reader.setSql(QStringLiteral("select * from tnote"));
         reader.open();
-        conn.beginTrans();
+        Transaction first(conn);
         conn.execute(QStringLiteral("INSERT INTO tnote (fID) VALUES (2)"));
-        conn.commitTrans();
+        first.commit();
 
         // A second writer waits for the lock, then fails with the engine's busy error.
-        conn.beginTrans();
+        Transaction held(conn);
         other.setBusyTimeout(200);
         QElapsedTimer t;
         t.start();
         try {
-            other.beginTrans();
+            Transaction second(other);
             QFAIL("the second writer got the lock");
         } catch (const Error& e) {
             QVERIFY(t.elapsed() >= 150);
             QCOMPARE(e.nativeCode() & 0xff, SQLITE_BUSY);
         }
-        conn.rollbackTrans();
-        other.beginTrans();
-        other.commitTrans();
+        held.rollback();
+        Transaction after(other);
+        after.commit();
     }
 };
 

@@ -58,7 +58,8 @@ private Q_SLOTS:
         QFETCH(Ending, ending);
         QFETCH(int, rowsAfter);
         QFETCH(bool, openAfter);
-        if (outer) conn.beginTrans();
+        std::optional<Transaction> around;
+        if (outer) around.emplace(conn);
         try {
             Transaction t(conn);
             QCOMPARE(t.owned(), !outer);
@@ -72,7 +73,6 @@ private Q_SLOTS:
         }
         QCOMPARE(conn.inTransaction(), openAfter);
         QCOMPARE(rows(), rowsAfter);
-        if (outer) conn.rollbackTrans();
     }
 
     // A savepoint undoes only what was written since it: the rows its transaction held
@@ -138,14 +138,15 @@ private Q_SLOTS:
         Connection other;
         other.open(path, QString());
         other.setBusyTimeout(100);
+        std::optional<Transaction> write;
         {
             Transaction read(conn, Transaction::Kind::Read);
             QVERIFY(read.owned());
-            other.beginTrans();
+            write.emplace(other);
             other.execute(QStringLiteral("INSERT INTO t (v) VALUES (1)"));
-            QVERIFY_THROWS_EXCEPTION(Error, other.commitTrans());
+            QVERIFY_THROWS_EXCEPTION(Error, write->commit());
         }
-        other.commitTrans();
+        write->commit();
         QCOMPARE(rows(), 1);
     }
 };
