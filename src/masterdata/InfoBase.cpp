@@ -90,6 +90,12 @@ void TfrmInfoBase::RequireField(const QString& fieldName, const QString& message
     throw db::Abort();
 }
 
+void TfrmInfoBase::RequireValue(const QString& fieldName, const QString& message) {
+    if (!QBaseInfo->fieldByName(fieldName)->asString().trimmed().isEmpty()) return;
+    dialogs::message(message, this);
+    throw db::Abort();
+}
+
 void TfrmInfoBase::UpdateRecord() {
     // The tool buttons take no focus: a value still being typed is written here, so
     // a save never misses it. A refused value stops the post (its box was shown).

@@ -66,6 +66,8 @@ protected:
     // A required field of the before-post handler: when the field's text is empty,
     // shows the message in a plain box and stops the post silently.
     void RequireField(const QString& fieldName, const QString& message);
+    // The same for the value a row stands for: blanks are no value either.
+    void RequireValue(const QString& fieldName, const QString& message);
     // The area below the tool bar that the editor fills.
     QVBoxLayout* clientLayout;
 

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
@@ -24,6 +25,7 @@ TfrmRefList::TfrmRefList(const RefListConfig& config, QWidget* parent)
 
     QMaster = clientQuery(this, QStringLiteral("QMaster"), QString::fromUtf8(config.selectSql), false);
     QMaster->afterInsert = [this](db::DataSet&) { QMasterAfterInsert(); };
+    QMaster->beforePost = [this](db::DataSet&) { QMasterBeforePost(); };
     dsMaster = new db::DataSource(QMaster, this);
     dsMaster->setObjectName(QStringLiteral("dsMaster"));
 
@@ -116,16 +118,39 @@ void TfrmRefList::ToolButton9Click() {
 }
 
 void TfrmRefList::bitbtnCloseClick() {
-    close();
+    bool dropped = false;
+    runGuarded(this, [this, &dropped] { dropped = DropEmptyNewRow(); });
+    if (!dropped) close();
 }
 
 void TfrmRefList::QMasterAfterInsert() {
     QMaster->fieldByName(QStringLiteral("domain_no"))->setValue(QString::fromUtf8(config_.domain));
 }
 
+void TfrmRefList::QMasterBeforePost() {
+    // The documents list and store the value: a row without it would be a blank entry.
+    const RefListConfig::Column& value = config_.columns.first();
+    if (!QMaster->fieldByName(QString::fromLatin1(value.field))->asString().trimmed().isEmpty()) return;
+    dialogs::message(QString::fromUtf8(value.title) + QStringLiteral("不能为空，请重新输入！"), this);
+    throw db::Abort();
+}
+
+bool TfrmRefList::DropEmptyNewRow() {
+    if (QMaster->state() != db::DataSetState::Insert) return false;
+    for (const RefListConfig::Column& c : config_.columns)
+        if (!QMaster->fieldByName(QString::fromLatin1(c.field))->asString().trimmed().isEmpty()) return false;
+    if (auto* typed = qobject_cast<QLineEdit*>(DBGridEh1->activeEditor());
+        typed && !typed->text().trimmed().isEmpty())
+        return false;
+    QMaster->cancel();
+    return true;
+}
+
 void TfrmRefList::FormCloseQuery(bool& canClose) {
     TfrmLookupBase::FormCloseQuery(canClose);
-    if (canClose) canClose = askSaveChanges(this, QMaster);
+    if (!canClose) return;
+    runGuarded(this, [this] { DropEmptyNewRow(); });
+    canClose = askSaveChanges(this, QMaster);
 }
 
 void TfrmRefList::FormClose(CloseAction& action) {

@@ -29,8 +29,9 @@ struct RefListConfig {
 };
 
 // An editor of one list of trefcode, edited in its grid: typing in a cell starts
-// editing the row, moving to another row saves it. Closing hides the window and
-// frees it; the next opening creates a new one.
+// editing the row, moving to another row saves it. A row is never stored without its
+// value (the first column; blanks are none). Closing hides the window and frees it;
+// the next opening creates a new one.
 class TfrmRefList : public TfrmLookupBase {
     Q_OBJECT
 public:
@@ -42,9 +43,13 @@ public:
     virtual void ToolButton6Click(); // 保存
     virtual void ToolButton4Click(); // 刷新
     virtual void ToolButton9Click(); // 关闭
+    // Esc: drops a new row that holds nothing, else closes the window.
     void bitbtnCloseClick() override;
     virtual void QMasterAfterInsert();
+    // Refuses a row whose value is empty or blank, with the column's title.
+    virtual void QMasterBeforePost();
     // Asks about a row still being edited: saved, dropped, or the window stays open.
+    // A new row that holds nothing is dropped without a question.
     void FormCloseQuery(bool& canClose) override;
     // Extends the base handler: tells the note form to refresh its list when the note
     // form opened this editor, then frees the window.
@@ -64,5 +69,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Cancels the row being added when no column holds more than blanks and no cell
+    // editor holds typed text; true when it did.
+    bool DropEmptyNewRow();
     const RefListConfig& config_;
 };

@@ -67,12 +67,15 @@ bool Tbmszeditform::eventFilter(QObject* watched, QEvent* event) {
     return Tbaseeditform::eventFilter(watched, event);
 }
 
+bool Tbmszeditform::NameGiven() {
+    if (!FlatEdit2->text().trimmed().isEmpty()) return true;
+    dialogs::informationOkCancel(QStringLiteral("名称不能为空，请名称。"), QStringLiteral("提示"), this);
+    FlatEdit2->setFocus();
+    return false;
+}
+
 void Tbmszeditform::SpeedButton1Click() {
-    if (FlatEdit2->text().trimmed().isEmpty()) {
-        dialogs::informationOkCancel(QStringLiteral("名称不能为空，请名称。"), QStringLiteral("提示"), this);
-        FlatEdit2->setFocus();
-        return;
-    }
+    if (!NameGiven()) return;
     db::DataSet* q = DM->Qdepartment;
     if (!q->isActive()) q->open();
     q->append();
@@ -88,6 +91,7 @@ void Tbmszeditform::SpeedButton1Click() {
 }
 
 void Tbmszeditform::editbuttonClick() {
+    if (!NameGiven()) return;
     db::DataSet* q = DM->Qdepartment;
     if (!q->isEditing()) q->edit();
     q->fieldByName(QStringLiteral("fcode"))->setValue(FlatEdit1->text().trimmed());

@@ -6,7 +6,8 @@ class QLineEdit;
 class QPlainTextEdit;
 
 // "业务员设置": adds salesmen one after the other, or corrects the current one, on
-// DM's shared salesman query. Enter in a box moves to the next box.
+// DM's shared salesman query. Enter in a box moves to the next box. Neither mode
+// writes a salesman without a name.
 class Tbmszeditform : public Tbaseeditform {
     Q_OBJECT
 public:
@@ -24,4 +25,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // True when the name box holds more than blanks; else says so and goes there.
+    bool NameGiven();
 };

@@ -60,7 +60,7 @@ TfrmBaseUnits::TfrmBaseUnits(QWidget* parent) : TfrmBaseInfoBase(parent) {
 
 void TfrmBaseUnits::QBaseInfoBeforePost() {
     TfrmBaseInfoBase::QBaseInfoBeforePost();
-    RequireField(QStringLiteral("fName"), QStringLiteral("单位名称不能为空，请重新输入！"));
+    RequireValue(QStringLiteral("fName"), QStringLiteral("单位名称不能为空，请重新输入！"));
 }
 
 void TfrmBaseUnits::QBaseInfoAfterInsert() {

@@ -14,6 +14,7 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -81,6 +82,13 @@ private Q_SLOTS:
         w->acSave->trigger();
         QCOMPARE(dialogs::testing::lastText(), QStringLiteral("单位名称不能为空，请重新输入！"));
         QCOMPARE(w->QBaseInfo->state(), db::DataSetState::Insert);
+        // Blanks are no name either.
+        dialogs::testing::clear();
+        type(w->DBEdit1, QStringLiteral("  "));
+        w->acSave->trigger();
+        QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("单位名称不能为空，请重新输入！")});
+        QCOMPARE(w->QBaseInfo->state(), db::DataSetState::Insert);
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from tUnits where trim(fName) = ''")), 0);
 
         type(w->DBEdit1, QStringLiteral("包"));
         w->DBMemo1->setPlainText(QStringLiteral("小包"));
@@ -201,6 +209,104 @@ private Q_SLOTS:
         auto* editor = qobject_cast<QLineEdit*>(g->activeEditor());
         QVERIFY(editor);
         QCOMPARE(editor->text(), QStringLiteral("B54321"));
+    }
+
+    // Esc takes back the typed text, then the new row that holds nothing, then closes
+    // the window: nothing is asked and no row without a value is stored.
+    void escDropsANewRowThatHoldsNothing_data() { addDomains(); }
+    void escDropsANewRowThatHoldsNothing() {
+        QFETCH(QString, domain);
+        fx = productsFixture();
+        QPointer<TfrmRefList> w = createList(domain);
+        w->show();
+        const int before = refRows(domain);
+        w->ToolButton1->click();
+        grid::DBGrid* g = w->DBGridEh1;
+        g->setFocus();
+        g->view()->edit(g->view()->currentIndex());
+        QVERIFY(g->activeEditor());
+        QTest::keyClicks(g->activeEditor(), QStringLiteral("B54321"));
+
+        QTest::keyClick(g->activeEditor(), Qt::Key_Escape);
+        QVERIFY(!g->activeEditor());
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Insert);
+        QTest::keyClick(g->view(), Qt::Key_Escape);
+        QVERIFY(!w.isNull() && w->isVisible());
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Browse);
+        QCOMPARE(w->QMaster->recordCount(), before);
+        QTest::keyClick(g->view(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+        QVERIFY(dialogs::testing::shown().isEmpty());
+        QCOMPARE(refRows(domain), before);
+        QCOMPARE(refRows(domain, QStringLiteral("trim(ifnull(low_value, '')) = ''")), 0);
+    }
+
+    // A row whose value is empty or blank is refused by every save: "保存", the move to
+    // another row and 是 on closing. It stays in editing until 否 drops it.
+    void rowWithoutValueIsRefused_data() {
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        const QList<std::pair<QString, QString>> lists{
+            {QStringLiteral("快递物流"), QStringLiteral("物流公司")},
+            {QStringLiteral("付款方式"), QStringLiteral("付款方式")},
+            {QStringLiteral("送货车号"), QStringLiteral("送货车号")}};
+        for (const auto& [domain, title] : lists) {
+            const QString message = title + QStringLiteral("不能为空，请重新输入！");
+            QTest::addRow("%s 空", qPrintable(title)) << domain << QString() << message;
+            QTest::addRow("%s 空格", qPrintable(title)) << domain << QStringLiteral("   ") << message;
+        }
+    }
+    void rowWithoutValueIsRefused() {
+        QFETCH(QString, domain);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        fx = productsFixture();
+        QPointer<TfrmRefList> w = createList(domain);
+        w->show();
+        const int before = refRows(domain);
+        w->ToolButton1->click();
+        w->QMaster->fieldByName(QStringLiteral("tag"))->setValue(7);
+        if (!value.isNull()) w->QMaster->fieldByName(QStringLiteral("low_value"))->setValue(value);
+
+        w->ToolButton6->click();
+        QCOMPARE(dialogs::testing::texts(), QStringList{message});
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Insert);
+
+        if (before > 0) {
+            QTableView* view = w->DBGridEh1->view();
+            view->setCurrentIndex(view->model()->index(0, 0));
+            QCOMPARE(dialogs::testing::texts(), (QStringList{message, message}));
+            QCOMPARE(w->QMaster->state(), db::DataSetState::Insert);
+        }
+
+        dialogs::testing::clear();
+        dialogs::testing::queueAnswer(Button::Yes);
+        w->ToolButton9->click();
+        QCOMPARE(dialogs::testing::texts(), (QStringList{QStringLiteral("是否保存当前的修改？"), message}));
+        QVERIFY(!w.isNull() && w->QMaster->isEditing());
+        QCOMPARE(refRows(domain), before);
+
+        dialogs::testing::queueAnswer(Button::No);
+        w->ToolButton9->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+        QCOMPARE(refRows(domain), before);
+    }
+
+    // A stored value cleared or blanked is refused as a new empty one is.
+    void storedValueCannotBeEmptied() {
+        fx = productsFixture();
+        TfrmRefList* w = createList(QStringLiteral("付款方式"));
+        w->show();
+        QVERIFY(w->QMaster->locate(QStringLiteral("low_value"), QStringLiteral("现金")));
+        w->QMaster->edit();
+        w->QMaster->fieldByName(QStringLiteral("low_value"))->setValue(QStringLiteral(" "));
+        w->ToolButton6->click();
+        QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("付款方式不能为空，请重新输入！")});
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Edit);
+        QCOMPARE(refRows(QStringLiteral("付款方式"), QStringLiteral("low_value = '现金'")), 1);
     }
 
     // The delivery-note form's buttons open the editors of its lists; closing one of

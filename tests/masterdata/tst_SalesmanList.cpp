@@ -95,12 +95,23 @@ private Q_SLOTS:
         QCOMPARE(DM->Qdepartment->recordCount(), 2);
     }
 
-    void aNameIsRequiredWhenAdding() {
+    // A salesman is never stored without a name, added or corrected; blanks are none.
+    void aNameIsRequired_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("增加 空格") << false << QStringLiteral("  ");
+        QTest::newRow("修改 空") << true << QString();
+        QTest::newRow("修改 空格") << true << QStringLiteral("  ");
+    }
+    void aNameIsRequired() {
+        QFETCH(bool, editing);
+        QFETCH(QString, name);
+        if (editing) addSalesman(QStringLiteral("03"), QStringLiteral("张三"));
         open();
-        inDialog(w->ToolButton1, [](Tbmszeditform& d) {
-            fill(d, QStringLiteral("03"), QStringLiteral("  "), QStringLiteral("备注"));
+        inDialog(editing ? w->ToolButton2 : w->ToolButton1, [&](Tbmszeditform& d) {
+            fill(d, QStringLiteral("03"), name, QStringLiteral("备注"));
             dialogs::testing::queueAnswer(dialogs::Button::Cancel);
-            d.SpeedButton1->click();
+            (editing ? d.editbutton : d.SpeedButton1)->click();
             QCOMPARE(d.FlatEdit1->text(), QStringLiteral("03"));
             QCOMPARE(d.FlatMemo1->toPlainText(), QStringLiteral("备注"));
             QCOMPARE(d.focusWidget(), d.FlatEdit2);
@@ -110,7 +121,8 @@ private Q_SLOTS:
         QCOMPARE(box.text, QStringLiteral("名称不能为空，请名称。"));
         QCOMPARE(box.caption, QStringLiteral("提示"));
         QCOMPARE(int(box.icon), int(dialogs::Icon::Information));
-        QVERIFY(stored().isEmpty());
+        QCOMPARE(stored(), editing ? QStringList{QStringLiteral("03/张三/")} : QStringList{});
+        QVERIFY(!DM->Qdepartment->isEditing());
     }
 
     void editingKeepsTheCodeAndLeavesNothingHalfDone() {
@@ -122,8 +134,6 @@ private Q_SLOTS:
             QVERIFY(d.editbutton->isVisible() && !d.SpeedButton1->isVisible());
             QVERIFY(!d.FlatEdit1->isEnabled());
             QCOMPARE(d.FlatEdit2->text(), QStringLiteral("李四"));
-            // The name is not required here.
-            d.FlatEdit2->clear();
             d.FlatMemo1->setPlainText(QStringLiteral("新备注"));
             d.editbutton->click();
             d.FlatEdit2->setText(QStringLiteral("王五"));
