@@ -302,16 +302,20 @@ void Tfrmczygl::LoadRights() {
 
 void Tfrmczygl::QczyBeforeScroll() {
     // Ticks not yet saved belong to the operator being left.
-    if (!rightsChanged_ || currentOperatorKey() != loadedFor_) return;
+    if (!AskSaveRights()) throw db::Abort();
+}
+
+bool Tfrmczygl::AskSaveRights() {
+    if (!rightsChanged_ || currentOperatorKey() != loadedFor_) return true;
     switch (dialogs::warningYesNoCancel(QStringLiteral("权限已修改，是否保存？"), this)) {
     case dialogs::Button::Yes:
         tbtSaveRightsClick();
-        break;
+        return true;
     case dialogs::Button::No:
         rightsChanged_ = false;
-        break;
+        return true;
     default:
-        throw db::Abort();
+        return false;
     }
 }
 
@@ -433,6 +437,14 @@ void Tfrmczygl::QczyBeforePost() {
         transaction_.rollback();
         throw;
     }
+}
+
+void Tfrmczygl::FormCloseQuery(bool& canClose) {
+    TfrmLookupBase::FormCloseQuery(canClose);
+    if (!canClose) return;
+    bool asked = false;
+    runGuarded(this, [this, &asked] { asked = AskSaveRights(); });
+    canClose = asked;
 }
 
 void Tfrmczygl::FormClose(CloseAction& action) {

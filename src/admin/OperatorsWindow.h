@@ -35,6 +35,9 @@ public:
     void btnNewClick();          // 新增
     void btnSaveClick();         // 保存
     void btnDeleteClick();       // 删除
+    // Ticks not yet saved are asked about, as when another operator is chosen; a
+    // cancelled answer or a failed save keeps the window open.
+    void FormCloseQuery(bool& canClose) override;
     // Replaces the dialog base's handler: the window is freed and forgotten.
     void FormClose(CloseAction& action) override;
 
@@ -69,6 +72,9 @@ private:
     void QczyBeforePost();
     // Asks whether ticks not yet saved are saved before the list leaves their operator.
     void QczyBeforeScroll();
+    // The question "权限已修改，是否保存？" when the tree holds ticks not yet saved for
+    // the current operator: 是 saves them, 否 drops them; false for 取消.
+    bool AskSaveRights();
     // A typed password into the row being edited, so that it counts as a change.
     void TakeTypedPassword();
     void operatorMoved();

@@ -332,6 +332,56 @@ private Q_SLOTS:
             QVERIFY(ticked().contains(QStringLiteral("收款单")));
     }
 
+    // Ticks not saved when the window closes, by "关闭", the close box or Esc: asked as
+    // when another operator is chosen; 取消 keeps the window open with the ticks.
+    void unsavedTicksAskBeforeClosing_data() {
+        QTest::addColumn<int>("how"); // 0 "关闭", 1 the close box, 2 Esc
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("granted"); // to 002 afterwards
+        QTest::addColumn<bool>("closed");
+        const char* ways[] = {"关闭", "关闭框", "Esc"};
+        for (int how = 0; how < 3; ++how) {
+            QTest::addRow("%s 是", ways[how])
+                << how << true << int(dialogs::Button::Yes) << QStringList{QStringLiteral("送货单")} << true;
+            QTest::addRow("%s 否", ways[how])
+                << how << true << int(dialogs::Button::No) << QStringList{} << true;
+            QTest::addRow("%s 取消", ways[how])
+                << how << true << int(dialogs::Button::Cancel) << QStringList{} << false;
+            QTest::addRow("%s 未改", ways[how]) << how << false << -1 << QStringList{} << true;
+        }
+    }
+    void unsavedTicksAskBeforeClosing() {
+        QFETCH(int, how);
+        QFETCH(bool, changed);
+        QFETCH(int, answer);
+        QFETCH(QStringList, granted);
+        QFETCH(bool, closed);
+        addOperator(QStringLiteral("002"), QStringLiteral("张三"));
+        w = new Tfrmczygl;
+        frmczygl = w;
+        w->setModal(true); // as the menu opens it
+        w->show();
+        const QPointer<Tfrmczygl> window = w;
+        goTo(QStringLiteral("002"));
+        if (changed) tick(QStringLiteral("送货单"));
+        if (answer >= 0) dialogs::testing::queueAnswer(dialogs::Button(answer));
+        if (how == 0)
+            w->tbtClose->click();
+        else if (how == 1)
+            w->close();
+        else
+            QTest::keyClick(w->dbgczy->view(), Qt::Key_Escape);
+        QCOMPARE(dialogs::testing::texts().value(0),
+                 changed ? QStringLiteral("权限已修改，是否保存？") : QString());
+        QCOMPARE(grants(QStringLiteral("002")), granted);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(window.isNull() || !window->isVisible(), closed);
+        if (closed) return;
+        QCOMPARE(w->Qczy->fieldByName(QStringLiteral("fCode"))->asString(), QStringLiteral("002"));
+        QCOMPARE(ticked(), QStringList{QStringLiteral("送货单")});
+    }
+
     void defaultFlag() {
         addOperator(QStringLiteral("002"), QStringLiteral("张三"));
         open();
