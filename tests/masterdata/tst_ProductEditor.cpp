@@ -2,6 +2,7 @@
 // back-fill, the search, the mnemonic code, the picture and the bill of materials.
 #include "data/Globals.h"
 #include "grid/DBGrid.h"
+#include "grid/LookupCombo.h"
 #include "masterdata/DBTreeList.h"
 #include "masterdata/LookupTreeView.h"
 #include "masterdata/MasterdataTest.h"
@@ -17,6 +18,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QWindow>
 #include <sqlite3.h>
 
 using dialogs::Button;
@@ -41,6 +44,17 @@ void pickOnShow(int fid) {
         frmProductFilter->QProducts->locate(QStringLiteral("fid"), fid);
         frmProductFilter->btOk->click();
     });
+}
+
+// A press and a release on the widget as the window system delivers them to its
+// window, with the event loop running in between as it does for a user.
+void clickAsAUser(QWidget* target) {
+    QWindow* window = target->window()->windowHandle();
+    const QPoint at = target->mapTo(target->window(), target->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::qWait(20);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    QTest::qWait(20);
 }
 
 } // namespace
@@ -588,6 +602,29 @@ private Q_SLOTS:
         w->acSave->trigger();
         QCOMPARE(q()->state(), db::DataSetState::Browse);
         QCOMPARE(storedParts(1), (QList<int>{2, 3}));
+    }
+
+    // The first click on "保存" while the list of a typed part code is open saves what
+    // is typed: the click that closes the list also reaches the button under it.
+    void saveClickedWhileThePartListIsOpen() {
+        modify(QStringLiteral("P001"));
+        w->PageControl1->setCurrentWidget(w->DBGridBom->parentWidget());
+        QApplication::setActiveWindow(w);
+        w->acAddLine->trigger();
+        grid::DBGrid* g = w->DBGridBom;
+        g->view()->setFocus();
+        g->view()->setCurrentIndex(g->model()->index(w->QBOM->recNo(), 0));
+        g->view()->edit(g->view()->currentIndex());
+        auto* combo = g->findChild<grid::LookupCombo*>(QStringLiteral("dblkPart"));
+        QVERIFY(combo);
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("P003"));
+        QVERIFY(QApplication::activePopupWidget());
+
+        clickAsAUser(w->ToolBarBom->widgetForAction(w->acSaveLine));
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(storedParts(1), (QList<int>{2, 3}));
+        QVERIFY(!w->QBOM->hasPendingUpdates());
+        QVERIFY(dialogs::testing::shown().isEmpty());
     }
 };
 

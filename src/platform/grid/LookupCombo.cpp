@@ -2,13 +2,16 @@
 
 #include "ui/Dialogs.h"
 
+#include <QApplication>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTableView>
+#include <QWindow>
 
 namespace grid {
 
@@ -46,6 +49,8 @@ LookupCombo::LookupCombo(db::DataSet* list, const QString& keyField, const QList
     popup_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     popup_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setView(popup_);
+    container_ = popup_->parentWidget();
+    container_->installEventFilter(this);
     const int cw = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     for (int i = 0; i < cols.size(); ++i) {
         if (!cols[i].visible)
@@ -203,7 +208,43 @@ void LookupCombo::keyPressEvent(QKeyEvent* e) {
     QComboBox::keyPressEvent(e);
 }
 
+bool LookupCombo::closeByPressOutside(const QMouseEvent* press) {
+    if (container_->rect().contains(press->position().toPoint())) return false;
+    const QPoint global = press->globalPosition().toPoint();
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    if (rect().contains(mapFromGlobal(global)) &&
+        style()->hitTestComplexControl(QStyle::CC_ComboBox, &opt, mapFromGlobal(global), this) ==
+            QStyle::SC_ComboBoxArrow)
+        return false; // the box closes its list without opening it again
+    // Some platforms swallow the press that closes a popup, others replay it: it is
+    // always replayed here, and only here.
+    container_->setAttribute(Qt::WA_NoMouseReplay);
+    hidePopup();
+    QWidget* under = QApplication::widgetAt(global);
+    QWindow* window = under ? under->window()->windowHandle() : nullptr;
+    if (!window) return true;
+    // A window that a modal dialog blocks takes no press.
+    if (const QWidget* modal = QApplication::activeModalWidget()) {
+        const QWidget* w = under->window();
+        while (w && w != modal)
+            w = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+        if (!w) return true;
+    }
+    // Posted, as a press from the window system: the close-up queued by hidePopup()
+    // comes first, so a button pressed here sees the value of the box.
+    const QPointF local = window->mapFromGlobal(press->globalPosition());
+    QCoreApplication::postEvent(window,
+                                new QMouseEvent(QEvent::MouseButtonPress, local, local,
+                                                press->globalPosition(), press->button(), press->buttons(),
+                                                press->modifiers(), press->pointingDevice()));
+    return true;
+}
+
 bool LookupCombo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == container_ && event->type() == QEvent::MouseButtonPress && open_ &&
+        closeByPressOutside(static_cast<QMouseEvent*>(event)))
+        return true;
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
         Q_EMIT doubleClicked();
         return true;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QPointer>
 
+class QMouseEvent;
 class QTableView;
 
 namespace grid {
@@ -15,7 +16,9 @@ namespace grid {
 // Enter, the close of the list and leaving the box all take that row; Delete clears
 // the box. With setTypingOpensList the box keeps exactly what is typed instead: the
 // list drops down and follows the text, nothing is completed, Delete deletes a
-// character. A requery of the list leaves the shown text as it was.
+// character. A requery of the list leaves the shown text as it was. The press that
+// closes the open list also reaches what it is on (a button is clicked at once),
+// whatever the platform does with presses outside a popup.
 class LookupCombo : public QComboBox {
     Q_OBJECT
 public:
@@ -48,6 +51,9 @@ protected:
 
 private:
     void followText(const QString& text);
+    // A press outside the open list: closes it and, unless it is on the box's arrow,
+    // hands the press on to what lies under it. True when it did.
+    bool closeByPressOutside(const QMouseEvent* press);
     void finishCloseUp(bool picked);
     void queueCloseUp();
 
@@ -55,6 +61,7 @@ private:
     QString keyField_;
     db::DataSetModel* model_;
     QTableView* popup_;
+    QWidget* container_; // the popup window around popup_
     bool open_ = false;
     bool closeUpPending_ = false;
     bool typed_ = false;

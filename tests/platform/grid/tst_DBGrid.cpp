@@ -3,6 +3,7 @@
 #include "db/MemDataSet.h"
 #include "grid/DBGrid.h"
 #include "grid/GridExport.h"
+#include "grid/LookupCombo.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -10,8 +11,10 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <sqlite3.h>
 
 using namespace db;
@@ -489,6 +492,56 @@ private Q_SLOTS:
         QCOMPARE(combo.view()->currentIndex().row(), highlighted);
         QTest::keyClick(combo.view(), Qt::Key_Backspace);
         QCOMPARE(combo.currentText(), shown.chopped(1));
+    }
+
+    // The press that closes an open list also reaches what it is on, as everywhere
+    // else in the program: a tool button under it is clicked at once. A press on the
+    // box's own arrow only closes the list.
+    void closingPressReachesWhatItIsOn_data() {
+        QTest::addColumn<bool>("onButton");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("button") << true << 1;
+        QTest::newRow("arrow") << false << 0;
+    }
+    void closingPressReachesWhatItIsOn() {
+        QFETCH(bool, onButton);
+        QFETCH(int, clicks);
+        DataSet products(&conn);
+        products.setSql(QStringLiteral("select fCode, fName from tproduct order by fCode"));
+        products.open();
+        QWidget window;
+        auto* combo = new grid::LookupCombo(&products, QStringLiteral("fCode"),
+                                            {{"fCode", "代码", 15}, {"fName", "名称", 20}}, &window);
+        combo->setTypingOpensList(true);
+        combo->setCurrentIndex(-1);
+        combo->setGeometry(10, 10, 160, 24);
+        auto* button = new QToolButton(&window);
+        button->setText(QStringLiteral("保存"));
+        button->setGeometry(10, 250, 80, 30);
+        QSignalSpy clicked(button, &QToolButton::clicked);
+        QSignalSpy closedUp(combo, &grid::LookupCombo::closedUp);
+        window.resize(300, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        combo->setFocus();
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("P2"));
+        QVERIFY(combo->view()->isVisible());
+
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = true;
+        const QRect arrow =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo);
+        const QPoint at = onButton ? button->geometry().center() : combo->mapTo(&window, arrow.center());
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at);
+        QTest::qWait(20);
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, at);
+        QTest::qWait(20);
+        QVERIFY(!combo->view()->isVisible());
+        QCOMPARE(clicked.count(), clicks);
+        QCOMPARE(closedUp.count(), 1);
+        QCOMPARE(combo->currentText(), QStringLiteral("P2"));
     }
 
     void keyboardInsertAndDelete() {
