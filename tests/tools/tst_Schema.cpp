@@ -113,6 +113,8 @@ private slots:
     void demoNotesAddUp();
     void demoCountersAtLastNumbers();
     void demoMasterData();
+    void demoTreesFollowTheEditorsRule_data();
+    void demoTreesFollowTheEditorsRule();
     void demoIsDeterministic();
 
     void tool_data();
@@ -588,20 +590,9 @@ void tst_Schema::demoCountersAtLastNumbers() {
 }
 
 void tst_Schema::demoMasterData() {
-    // Code trees: a child's code begins with its parent's code, and the area and
-    // type that customers and products added from notes get (id 1) is "001".
+    // The area and type that customers and products added from notes get (id 1) is
+    // "001"; the trees themselves: demoTreesFollowTheEditorsRule.
     for (const char* table : {"tArea", "tProductType"}) {
-        const db::ResultSet rows = demo_.select(
-            QStringLiteral(
-                "SELECT c.fCode, c.fParentCode, p.fCode, c.fParentID FROM %1 c LEFT JOIN %1 p ON p.fID = "
-                "c.fParentID")
-                .arg(QString::fromUtf8(table)));
-        QVERIFY(rows.rows.size() >= 5);
-        for (const auto& r : rows.rows) {
-            if (r.at(3).toInt() == 0) continue;
-            QCOMPARE(r.at(1).toString(), r.at(2).toString());
-            QVERIFY(r.at(0).toString().startsWith(r.at(2).toString()));
-        }
         QCOMPARE(
             demo_.scalar(QStringLiteral("SELECT fCode FROM %1 WHERE fID = 1").arg(QString::fromUtf8(table)))
                 .toString(),
@@ -654,6 +645,42 @@ void tst_Schema::demoMasterData() {
                  .toInt(),
              0);
     QVERIFY(demo_.scalar(QStringLiteral("SELECT count(*) FROM tproduct_customprice")).toInt() > 0);
+}
+
+// Every node as the tree editors make it: a top node has no parent code; a child's
+// code begins with what "增加子类" pre-fills, its parent's code and "-", and goes on
+// after it; its stored parent code, which "增加同级类" pre-fills in the area tree, is
+// the parent's code, followed by "-" in the area tree.
+void tst_Schema::demoTreesFollowTheEditorsRule_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("storedSuffix");
+    QTest::newRow("地区") << QStringLiteral("tArea") << QStringLiteral("-");
+    QTest::newRow("产品类型") << QStringLiteral("tProductType") << QString();
+}
+
+void tst_Schema::demoTreesFollowTheEditorsRule() {
+    QFETCH(QString, table);
+    QFETCH(QString, storedSuffix);
+    const db::ResultSet rows =
+        demo_.select(QStringLiteral("SELECT c.fCode, c.fParentCode, c.fParentID, p.fCode FROM %1 c "
+                                    "LEFT JOIN %1 p ON p.fID = c.fParentID")
+                         .arg(table));
+    QVERIFY(rows.rows.size() >= 5);
+    int children = 0;
+    for (const QVariantList& r : rows.rows) {
+        const QString code = r.at(0).toString();
+        if (r.at(2).toInt() == 0) {
+            QVERIFY2(r.at(1).toString().isEmpty(), qPrintable(code));
+            continue;
+        }
+        ++children;
+        QVERIFY2(!r.at(3).isNull(), qPrintable(code));
+        const QString parent = r.at(3).toString();
+        QCOMPARE(r.at(1).toString(), parent + storedSuffix);
+        const QString prefix = parent + QLatin1Char('-');
+        QVERIFY2(code.startsWith(prefix) && code.size() > prefix.size(), qPrintable(code));
+    }
+    QVERIFY(children > 0);
 }
 
 void tst_Schema::demoIsDeterministic() {
