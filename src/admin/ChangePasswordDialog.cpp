@@ -33,7 +33,7 @@ QLineEdit* passwordBox(const char* name, QWidget* parent) {
 
 } // namespace
 
-Tfrm_mmsg::Tfrm_mmsg(QWidget* parent) : QDialog(parent) {
+Tfrm_mmsg::Tfrm_mmsg(QWidget* parent) : QDialog(parent), TClosableWindow(this) {
     setObjectName(QStringLiteral("frm_mmsg"));
     setWindowTitle(QStringLiteral("密码修改"));
     resize(320, 200);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/CloseAction.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -8,7 +10,7 @@ class QPushButton;
 
 // "密码修改": the logged-in operator changes his own password. Kept by the main
 // window and shown modally; each showing starts with empty boxes.
-class Tfrm_mmsg : public QDialog {
+class Tfrm_mmsg : public QDialog, public TClosableWindow {
     Q_OBJECT
 public:
     explicit Tfrm_mmsg(QWidget* parent = nullptr);

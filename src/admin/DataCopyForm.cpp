@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 TDataCopyForm::TDataCopyForm(const QString& prompt, const QString& startCaption, QWidget* parent)
-    : QWidget(parent, Qt::Window) {
+    : QWidget(parent, Qt::Window), TClosableWindow(this) {
     setFont(ui::designFont(QStringLiteral("宋体"), 12));
     resize(427, 202);
     centreOnOwner(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/CloseAction.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -10,7 +12,7 @@ class QPushButton;
 // The layout the backup and restore windows share: a prompt, a path box with
 // "选择", a progress bar, the start button and "取消". Kept by the main window:
 // closing only hides it.
-class TDataCopyForm : public QWidget {
+class TDataCopyForm : public QWidget, public TClosableWindow {
     Q_OBJECT
 public:
     TDataCopyForm(const QString& prompt, const QString& startCaption, QWidget* parent);

@@ -38,7 +38,7 @@ const char* const kNoCounter = "初始化失败！\r\n找不到送货单的单�
 
 } // namespace
 
-Tfrm_XTCS::Tfrm_XTCS(QWidget* parent) : QWidget(parent, Qt::Window) {
+Tfrm_XTCS::Tfrm_XTCS(QWidget* parent) : QWidget(parent, Qt::Window), TClosableWindow(this) {
     setObjectName(QStringLiteral("frm_XTCS"));
     setWindowTitle(QStringLiteral("系统参数设置"));
     setFont(ui::designFont(QStringLiteral("宋体"), 12));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/CloseAction.h"
+
 #include <QWidget>
 
 class CompanyRowEditor;
@@ -10,7 +12,7 @@ class QTabWidget;
 
 // "系统参数设置": the delivery-note options of the company row, and the system
 // initialisation that empties the business data. Closing frees the window.
-class Tfrm_XTCS : public QWidget {
+class Tfrm_XTCS : public QWidget, public TClosableWindow {
     Q_OBJECT
 public:
     explicit Tfrm_XTCS(QWidget* parent = nullptr);

@@ -10,6 +10,7 @@
 #include "data/MainDataModule.h"
 #include "db/DataSet.h"
 #include "forms/ChildWindow.h"
+#include "forms/CloseAction.h"
 #include "forms/MainFrame.h"
 #include "settings/Regional.h"
 #include "ui/Dialogs.h"
@@ -37,6 +38,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 Tfrmmain* frmmain = nullptr;
 
@@ -437,12 +439,18 @@ bool Tfrmmain::CloseAllWindows(QWidget* except) {
         const Qt::WindowType type = w->windowType();
         if (w != this && (type == Qt::Window || type == Qt::Dialog)) windows << w;
     }
+    // Shown and minimised ones first: those may still ask and stay open, and then the
+    // hidden ones are left as they are.
+    std::stable_partition(windows.begin(), windows.end(),
+                          [](const QPointer<QWidget>& w) { return !windowFrame(w)->isHidden(); });
     for (const QPointer<QWidget>& w : std::as_const(windows)) {
-        if (!w || w == except || !w->isVisible() || windowFrame(w)->isMinimized()) continue;
-        if (except && except->isAncestorOf(w)) continue;
-        if (w->close() || !w) continue;
-        // A child window's close minimises it; anything else still shown was kept open.
-        if (w->isVisible() && !windowFrame(w)->isMinimized()) return false;
+        if (!w || w == except || (except && except->isAncestorOf(w))) continue;
+        if (auto* window = dynamic_cast<TClosableWindow*>(w.data())) {
+            if (!window->CloseForGood()) return false;
+            continue;
+        }
+        // A window of no kind of the program's own is only closed.
+        if (w->isVisible() && !w->close() && w && w->isVisible()) return false;
     }
     return true;
 }

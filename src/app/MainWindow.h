@@ -47,10 +47,10 @@ public:
     // Windows that closing the frame closes first, besides its child windows.
     void addChildWindow(QWidget* window);
 
-    // Closes every open window of the program but the main window and `except`,
-    // each through its own close handler and question, before the operator or the
-    // data behind them changes. False as soon as one stays open; the windows closed
-    // until then stay closed.
+    // Closes every window of the program but the main window and `except` for good,
+    // shown, minimised or hidden, each through its own "关闭" and its question, before
+    // the operator or the data behind them changes. False as soon as one stays open;
+    // the windows closed until then stay closed.
     bool CloseAllWindows(QWidget* except = nullptr) override;
     QString takeSupportAddress() override;
     void showSecondToolBar() override;

@@ -28,7 +28,7 @@ const char* const kSignedBackOfDay =
 
 } // namespace
 
-Tfrm_hdsm::Tfrm_hdsm(QWidget* parent) : QWidget(parent, Qt::Window) {
+Tfrm_hdsm::Tfrm_hdsm(QWidget* parent) : QWidget(parent, Qt::Window), TClosableWindow(this) {
     setObjectName(QStringLiteral("frm_hdsm"));
     setWindowTitle(QStringLiteral("回单扫描"));
     resize(760, 520);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/CloseAction.h"
+
 #include <QWidget>
 
 class QDateEdit;
@@ -15,7 +17,7 @@ class DBGrid;
 // "回单扫描": signs notes back by their number, typed or read by a barcode scanner
 // (which types the number and Enter), and lists the operator's sign-backs of the
 // chosen day. Closing only hides it.
-class Tfrm_hdsm : public QWidget {
+class Tfrm_hdsm : public QWidget, public TClosableWindow {
     Q_OBJECT
 public:
     explicit Tfrm_hdsm(QWidget* parent = nullptr);

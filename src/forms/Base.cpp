@@ -38,7 +38,7 @@ bool isInside(const QWidget* w, const QWidget* window) {
 
 } // namespace
 
-TfrmBase::TfrmBase(QWidget* parent) : QDialog(parent, Qt::Window) {
+TfrmBase::TfrmBase(QWidget* parent) : QDialog(parent, Qt::Window), TClosableWindow(this) {
     setWindowTitle(QStringLiteral("所有窗体的基类"));
     resize(544, 375);
     setFont(ui::designFont(QStringLiteral("宋体"), 13));
@@ -158,6 +158,8 @@ void TfrmBase::closeEvent(QCloseEvent* event) {
     }
     CloseAction action = defaultCloseAction();
     FormClose(action);
+    // Closing for good, a child window does not stay minimised.
+    if (action == CloseAction::Minimize && ClosingForGood()) action = CloseAction::Hide;
     if (action == CloseAction::Free && inExec_) {
         // exec() is still on the stack: free the window once it has returned.
         freeAfterExec_ = true;

@@ -8,7 +8,7 @@
 // key before its controls: Enter in a control that takes Enter as a move (see
 // IsEditControlActive) moves the focus to the next control instead. Closing frees
 // the window. Shown with show(), or modally with exec().
-class TfrmBase : public QDialog {
+class TfrmBase : public QDialog, public TClosableWindow {
     Q_OBJECT
 public:
     explicit TfrmBase(QWidget* parent = nullptr);

@@ -1,9 +1,11 @@
 #include "forms/CloseAction.h"
 
+#include "forms/Actions.h"
 #include "forms/ChildWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QWidget>
 
 bool hasOpenModalChild(const QWidget* window) {
@@ -30,4 +32,25 @@ void applyCloseAction(QWidget* window, QCloseEvent* event, CloseAction action) {
         event->accept();
         break;
     }
+}
+
+bool TClosableWindow::ExitWindow() {
+    return window_->close();
+}
+
+bool TClosableWindow::CloseForGood() {
+    if (!windowFrame(window_)->isHidden()) {
+        const QPointer<QWidget> self(window_);
+        bool closed = false;
+        forGood_ = true;
+        runGuarded(window_, [this, &closed] { closed = ExitWindow(); });
+        if (!self) return true;
+        forGood_ = false;
+        if (!closed) return false;
+    }
+    // A child window goes with its frame.
+    QWidget* frame = windowFrame(window_);
+    frame->hide();
+    frame->deleteLater();
+    return true;
 }

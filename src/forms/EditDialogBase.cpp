@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QToolButton>
 
-Tbaseeditform::Tbaseeditform(QWidget* parent) : QDialog(parent) {
+Tbaseeditform::Tbaseeditform(QWidget* parent) : QDialog(parent), TClosableWindow(this) {
     setWindowTitle(QStringLiteral("baseeditform"));
     setFont(ui::designFont(QStringLiteral("MS Sans Serif"), 11));
     resize(681, 444);
@@ -36,6 +36,11 @@ Tbaseeditform::Tbaseeditform(QWidget* parent) : QDialog(parent) {
 
 void Tbaseeditform::SpeedButton2Click() {
     close();
+}
+
+bool Tbaseeditform::ExitWindow() {
+    SpeedButton2Click();
+    return isHidden();
 }
 
 void Tbaseeditform::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/CloseAction.h"
+
 #include <QDialog>
 
 class QFrame;
@@ -9,7 +11,7 @@ class QToolButton;
 // Small edit dialog: a group box for the derived dialog's fields, "保存" (bound by
 // the derived dialog) and "退出". No key preview and no close handler: closing hides
 // the dialog. Not shown when created: the opener shows it.
-class Tbaseeditform : public QDialog {
+class Tbaseeditform : public QDialog, public TClosableWindow {
     Q_OBJECT
 public:
     explicit Tbaseeditform(QWidget* parent = nullptr);
@@ -22,6 +24,8 @@ public:
     virtual void SpeedButton2Click();
 
 protected:
+    // "退出" (SpeedButton2Click).
+    bool ExitWindow() override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 };

@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Tbaseform::Tbaseform(QWidget* parent) : QWidget(parent, Qt::Window) {
+Tbaseform::Tbaseform(QWidget* parent) : QWidget(parent, Qt::Window), TClosableWindow(this) {
     setWindowTitle(QStringLiteral("baseform"));
     resize(753, 526);
     setWindowState(Qt::WindowMaximized);
@@ -149,6 +149,11 @@ void Tbaseform::ToolButton4Click() {
 
 void Tbaseform::ToolButton9Click() {
     close();
+}
+
+bool Tbaseform::ExitWindow() {
+    ToolButton9Click();
+    return isHidden();
 }
 
 void Tbaseform::FormClose(CloseAction& action) {

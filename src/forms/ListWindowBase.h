@@ -14,7 +14,7 @@ class DBGrid;
 // List window: a tool bar, one data grid filling the window, export of every grid
 // row to an Excel file, close. No key preview: Enter is never swallowed. Closing
 // frees the window.
-class Tbaseform : public QWidget {
+class Tbaseform : public QWidget, public TClosableWindow {
     Q_OBJECT
 public:
     explicit Tbaseform(QWidget* parent = nullptr);
@@ -48,6 +48,8 @@ public:
     static QString excelFileName(const QString& chosen);
 
 protected:
+    // "关闭" (ToolButton9Click).
+    bool ExitWindow() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -11,8 +11,9 @@ class TMainFrame {
 public:
     // Shows exactly the menu items the logged-in operator holds rights for.
     virtual void ApplyOperatorRights() = 0;
-    // Closes every open window but the main window and `except`, each through its own
-    // close question; false as soon as one stays open.
+    // Closes every window but the main window and `except` for good, shown,
+    // minimised or hidden, each through its own "关闭" and question; false as soon as
+    // one stays open.
     virtual bool CloseAllWindows(QWidget* except = nullptr) = 0;
     // The address typed for the support window, trimmed; the box is emptied.
     virtual QString takeSupportAddress() = 0;

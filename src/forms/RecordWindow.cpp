@@ -209,6 +209,11 @@ void RecordWindow::acExitExecute() {
     close();
 }
 
+bool RecordWindow::ExitWindow() {
+    acExitExecute();
+    return isHidden();
+}
+
 void RecordWindow::FormCloseQuery(bool& canClose) {
     TfrmBase::FormCloseQuery(canClose);
     canClose = ConfirmSaveChanges();

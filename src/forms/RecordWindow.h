@@ -94,6 +94,9 @@ public:
     bool CanPrint = false;
 
 protected:
+    // "关闭" (acExitExecute).
+    bool ExitWindow() override;
+
     void SetRecord(db::DataSet* record, db::DataSource* source);
     db::DataSet* Record() const { return record_; }
     bool HasRecord() const; // a current record, saved or being entered

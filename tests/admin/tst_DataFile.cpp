@@ -10,6 +10,7 @@
 #include "db/Backup.h"
 #include "db/DataSet.h"
 #include "db/Transaction.h"
+#include "documents/NoteTest.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -381,6 +382,61 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(database()), before);
         write.commit();
         QCOMPARE(salesmen(), 1);
+    }
+
+    // A note typed into the note form and not saved, the form minimised: the restore
+    // asks as "关闭" asks, and a note kept open cancels it.
+    void restoreAsksAboutTheNoteOfAMinimisedNoteForm_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("restored");
+        QTest::addColumn<int>("keptNotes"); // in the copy of the data before the restore
+        QTest::newRow("kept open") << int(dialogs::Button::Cancel) << false << 0;
+        QTest::newRow("thrown away") << int(dialogs::Button::No) << true << 0;
+        QTest::newRow("saved") << int(dialogs::Button::Yes) << true << 1;
+    }
+    void restoreAsksAboutTheNoteOfAMinimisedNoteForm() {
+        QFETCH(int, answer);
+        QFETCH(bool, restored);
+        QFETCH(int, keptNotes);
+        const datafile::BackupResult backup = datafile::backupInto(backupDir, nullptr);
+        Tfrmmain& main = fx->mainWindow();
+        main.runMenuItem(*menuItemByCaption(QStringLiteral("送货单")));
+        const QPointer<TfrmCustomerOut> note = frmCustomerOut;
+        QVERIFY(note);
+        trigger(note, "acNew");
+        setValue(note, "fkhmc", QStringLiteral("新客户"));
+        addLine(note, QStringLiteral("螺丝"), 2, 3);
+        note->showMinimized();
+
+        main.runMenuItem(*menuItemByCaption(QStringLiteral("恢复数据库")));
+        Form_DataBak2->Edit1->setText(backup.path);
+        dialogs::testing::clear();
+        dialogs::testing::queueAnswer(dialogs::Button::Yes);
+        dialogs::testing::queueAnswer(dialogs::Button(answer));
+        Form_DataBak2->btnStart->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QStringList texts = dialogs::testing::texts();
+        QCOMPARE(texts.value(1), QStringLiteral("是否保存当前的修改？"));
+        QCOMPARE(texts.size(), 3);
+        QCOMPARE(!note, restored);
+        QVERIFY(Form_DataBak2); // the restore window keeps itself
+        QCOMPARE(Form_DataBak2->isVisible(), !restored);
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from tsellout")), 0);
+        const QString safetyCopy = backupDir + QStringLiteral("/DataBak_201135_1407_还原前.bak");
+        QCOMPARE(QFile::exists(safetyCopy), restored);
+        if (restored) {
+            QVERIFY(texts.last().startsWith(QStringLiteral("数据还原成功")));
+            db::Connection kept;
+            kept.open(safetyCopy, QString::fromLatin1(kKey));
+            QCOMPARE(
+                kept.scalar(QStringLiteral("select count(*) from tsellout where fkhmc = '新客户'")).toInt(),
+                keptNotes);
+            QCOMPARE(kept.scalar(QStringLiteral("select count(*) from tselloutsub")).toInt(), keptNotes);
+        } else {
+            QCOMPARE(texts.last(), QStringLiteral("还原已取消，当前数据库未作改动。"));
+            QVERIFY(note->isMinimized() && note->QMaster->isEditing());
+            delete note;
+        }
     }
 
     // The parameter, backup and restore windows open in the middle of the main window.

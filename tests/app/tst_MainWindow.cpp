@@ -1,14 +1,28 @@
 #include "common/ProgramFixture.h"
+#include "documents/NoteTest.h"
 
 #include "admin/About.h"
+#include "admin/BackupWindow.h"
+#include "admin/ChangePasswordDialog.h"
 #include "admin/CompanyInfoWindow.h"
 #include "admin/CompanyRow.h"
 #include "admin/LoginDialog.h"
+#include "admin/RestoreWindow.h"
 #include "app/MainWindow.h"
 #include "app/MenuTable.h"
 #include "data/Globals.h"
+#include "documents/NoteBatchWindow.h"
+#include "documents/NoteListWindow.h"
+#include "documents/NotePrinting.h"
+#include "documents/NoteSearchDialog.h"
+#include "documents/ReadOnlyNoteView.h"
+#include "documents/ReceiptForm.h"
+#include "documents/ReceiptSearchDialog.h"
+#include "forms/ChildWindow.h"
 #include "grid/DBGrid.h"
 #include "masterdata/CustomerEditor.h"
+#include "masterdata/CustomerPicker.h"
+#include "masterdata/CustomerSearch.h"
 #include "security/Password.h"
 #include "ui/Dialogs.h"
 #include "ui/Shell.h"
@@ -44,6 +58,17 @@ QStringList without(QStringList list, const QStringList& drop) {
     return list;
 }
 
+// The windows of the program besides the main window, shown, minimised or hidden.
+QStringList programWindows(const QWidget* main) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList names;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != main && (top->windowType() == Qt::Window || top->windowType() == Qt::Dialog))
+            names << top->objectName();
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -58,6 +83,143 @@ class TestMainWindow : public QObject {
         for (QAction* a : w->MainMenu1->findChildren<QAction*>())
             if (!a->objectName().isEmpty() && !a->menu())
                 connect(a, &QAction::triggered, this, [this, a] { triggered << a->text(); });
+    }
+
+    // "002", a clerk without the price right who may open the notes and their list.
+    void addClerk() {
+        fx->db().execute(QStringLiteral("insert into tuser (fCode, fName, fPWD, fFlag, FLOCK)"
+                                        " values ('002', '录入员', :pwd, 0, 0)"),
+                         {{"pwd", security::hashPassword(QString())}});
+        fx->setGrants(QStringLiteral("002"), {QStringLiteral("送货单"), QStringLiteral("送货单列表")});
+    }
+
+    // "更换操作员" to `user`; true when the login came, that is when every window closed.
+    bool changeOperator(const QString& user) {
+        bool loginShown = false;
+        QTimer answer; // gone with this call, should no login come
+        answer.setSingleShot(true);
+        connect(&answer, &QTimer::timeout, this, [&loginShown, user] {
+            auto* login = qobject_cast<TEnter_F*>(QApplication::activeModalWidget());
+            if (!login) return;
+            loginShown = true;
+            login->RzEdit2->setEditText(user);
+            login->RzBitBtn1->click();
+        });
+        answer.start(0);
+        w->menuAction(QStringLiteral("更换操作员"))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return loginShown;
+    }
+
+    // "送货单" with a new note typed in (a customer and one line, not saved), minimised.
+    TfrmCustomerOut* minimisedUnsavedNote() {
+        w->menuAction(QStringLiteral("送货单"))->trigger();
+        TfrmCustomerOut* note = frmCustomerOut;
+        if (!note) return nullptr;
+        trigger(note, "acNew");
+        setValue(note, "fkhmc", QStringLiteral("新客户"));
+        addLine(note, QStringLiteral("螺丝"), 2, 3);
+        note->showMinimized();
+        return note;
+    }
+
+    // Opens a window as the operator would and leaves it minimised or hidden.
+    QWidget* openWindow(const QString& how) {
+        auto item = [this](const char* caption) { w->menuAction(QString::fromUtf8(caption))->trigger(); };
+        auto minimised = [](QWidget* window) {
+            if (window) windowFrame(window)->showMinimized();
+            return window;
+        };
+        if (how == QLatin1String("note form")) return minimisedUnsavedNote();
+        if (how == QLatin1String("note search")) {
+            item("送货单");
+            trigger(frmCustomerOut, "acFind");
+            frmLookupCustomerOut->bitbtnClose->click(); // only hides it
+            minimised(frmCustomerOut);
+            return frmLookupCustomerOut;
+        }
+        if (how == QLatin1String("customer picker")) {
+            item("送货单");
+            QPointer<QWidget> picker;
+            QTimer::singleShot(0, this, [&picker] {
+                picker = frmCustomerFilter;
+                if (frmCustomerFilter) frmCustomerFilter->btCancel->click(); // only hides it
+            });
+            pickCustomer(frmCustomerOut);
+            minimised(frmCustomerOut);
+            return picker;
+        }
+        if (how == QLatin1String("receipt form")) {
+            item("收款单");
+            return minimised(frmPaymentCustomer);
+        }
+        if (how == QLatin1String("receipt search")) {
+            item("收款单");
+            trigger(frmPaymentCustomer, "acFind");
+            frmLookupPaymentCustomer->bitbtnClose->click(); // minimises it in the client area
+            minimised(frmPaymentCustomer);
+            return frmLookupPaymentCustomer;
+        }
+        if (how == QLatin1String("customer search")) {
+            item("客户资料");
+            trigger(frmBaseCustomer, "acFilter");
+            minimised(frmLookupProCus);
+            minimised(frmBaseCustomer);
+            return frmLookupProCus;
+        }
+        if (how == QLatin1String("batch processing")) {
+            item("送货单");
+            TfrmPLCL* batch = TfrmPLCL::Open(frmCustomerOut);
+            minimised(frmCustomerOut);
+            return minimised(batch);
+        }
+        if (how == QLatin1String("read-only note view")) {
+            item("送货明细表");
+            QWidget* report = visibleForm(QStringLiteral("fhmxform"));
+            QWidget* view = TfrmQueryCustomerOut::ShowNote(report, QStringLiteral("1"));
+            minimised(report);
+            return minimised(view);
+        }
+        if (how == QLatin1String("template choice")) {
+            OpenTemplateChoice();
+            return minimised(visibleForm(QStringLiteral("frm_printselect")));
+        }
+        if (how == QLatin1String("template maintenance")) {
+            OpenTemplateMaintenance();
+            return minimised(visibleForm(QStringLiteral("frm_printDesgin")));
+        }
+        if (how == QLatin1String("backup")) {
+            item("备份数据库");
+            Form_DataBak->btnCancel->click();
+            return Form_DataBak;
+        }
+        if (how == QLatin1String("restore")) {
+            dialogs::testing::queueAnswer(dialogs::Button::Ok);
+            item("恢复数据库");
+            Form_DataBak2->btnCancel->click();
+            return Form_DataBak2;
+        }
+        if (how == QLatin1String("password")) {
+            QTimer::singleShot(0, this, [] {
+                if (frm_mmsg) frm_mmsg->btnLeave->click();
+            });
+            item("修改操作员密码");
+            return frm_mmsg;
+        }
+        if (how == QLatin1String("about")) {
+            item("关于本系统");
+            AboutBox->OKButton->click();
+            return AboutBox;
+        }
+        // A menu item whose window is minimised.
+        const MenuItemDef* def = menuItemByCaption(how);
+        if (!def) return nullptr;
+        const QWidgetList before = QApplication::topLevelWidgets();
+        item(how.toUtf8().constData());
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (!before.contains(top) && top->isVisible() && top->windowType() != Qt::ToolTip)
+                return minimised(top);
+        return nullptr;
     }
 
     QStringList visibleItems() const {
@@ -83,6 +245,12 @@ private Q_SLOTS:
     void cleanup() {
         delete AboutBox;
         AboutBox = nullptr;
+        // Windows a test left open hold data sets on this test's connections.
+        QList<QPointer<QWidget>> left;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != w && (top->windowType() == Qt::Window || top->windowType() == Qt::Dialog)) left << top;
+        for (const QPointer<QWidget>& top : std::as_const(left))
+            delete top.data();
         w = nullptr;
         fx.reset();
         CurrentOperatorCode.clear();
@@ -482,6 +650,135 @@ private Q_SLOTS:
         }
         delete frmBaseCompanyInfo;
         delete frmBaseCustomer;
+    }
+
+    // Every window of the previous operator goes, minimised or hidden as it may be:
+    // it would act with his rights and show what he was shown.
+    void changingOperatorFreesEveryWindow_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"note form",
+                                "note search",
+                                "customer picker",
+                                "batch processing",
+                                "receipt form",
+                                "receipt search",
+                                "送货单列表",
+                                "回单扫描",
+                                "送货明细表",
+                                "read-only note view",
+                                "汇总表(按客户)",
+                                "年度汇总(按货品)",
+                                "应收款汇总表",
+                                "收款明细表",
+                                "客户资料",
+                                "customer search",
+                                "产品资料",
+                                "产品类别",
+                                "计量单位",
+                                "企业信息",
+                                "客户报价",
+                                "业务员资料",
+                                "送货车号",
+                                "付款方式",
+                                "系统日志",
+                                "系统参数设置",
+                                "技术支持",
+                                "template choice",
+                                "template maintenance",
+                                "backup",
+                                "restore",
+                                "password",
+                                "about"})
+            QTest::newRow(how) << QString::fromUtf8(how);
+    }
+    void changingOperatorFreesEveryWindow() {
+        QFETCH(QString, how);
+        addClerk();
+        makeWindow();
+        PriceRightFlag = QStringLiteral("A");
+        const QPointer<QWidget> window = openWindow(how);
+        QVERIFY(window);
+        dialogs::testing::clear();
+        // The unsaved note is thrown away.
+        dialogs::testing::queueAnswer(dialogs::Button::No);
+        QVERIFY(changeOperator(QStringLiteral("002")));
+        QCOMPARE(CurrentOperatorCode, QStringLiteral("002"));
+        QVERIFY2(!window, qPrintable(how));
+        QCOMPARE(programWindows(w), QStringList{});
+        QVERIFY(!frmCustomerOut && !frmLookupCustomerOut && !frmPaymentCustomer && !frmLookupPaymentCustomer);
+        QVERIFY(!Form_DataBak && !Form_DataBak2 && !frm_mmsg && !AboutBox && !frmBaseCustomer);
+        QCOMPARE(fx->count("select count(*) from tsellout"), 0);
+    }
+
+    // A minimised window with unsaved work asks as its "关闭" asks; one kept open
+    // cancels the change of operator.
+    void changingOperatorAsksAboutUnsavedWork_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("notes");
+        QTest::newRow("note kept open") << "note form" << int(dialogs::Button::Cancel) << false << 0;
+        QTest::newRow("note thrown away") << "note form" << int(dialogs::Button::No) << true << 0;
+        QTest::newRow("note saved") << "note form" << int(dialogs::Button::Yes) << true << 1;
+        QTest::newRow("customer kept open") << "customer" << int(dialogs::Button::Cancel) << false << 0;
+        QTest::newRow("customer thrown away") << "customer" << int(dialogs::Button::No) << true << 0;
+    }
+    void changingOperatorAsksAboutUnsavedWork() {
+        QFETCH(QString, window);
+        QFETCH(int, answer);
+        QFETCH(bool, changed);
+        QFETCH(int, notes);
+        addClerk();
+        makeWindow();
+        QPointer<QWidget> edited;
+        db::DataSet* record = nullptr; // the window's own
+        if (window == QLatin1String("note form")) {
+            edited = minimisedUnsavedNote();
+            record = frmCustomerOut->QMaster;
+        } else {
+            w->menuAction(QStringLiteral("客户资料"))->trigger();
+            edited = frmBaseCustomer;
+            record = frmBaseCustomer->QBaseInfo;
+            trigger(edited, "acNew");
+            edited->showMinimized();
+        }
+        QVERIFY(edited && edited->isMinimized());
+        // A second, minimised window that has nothing to ask.
+        w->menuAction(QStringLiteral("送货单列表"))->trigger();
+        const QPointer<QWidget> list = frm_shdlb;
+        list->showMinimized();
+        dialogs::testing::clear();
+        dialogs::testing::queueAnswer(dialogs::Button(answer));
+        QCOMPARE(changeOperator(QStringLiteral("002")), changed);
+        QCOMPARE(dialogs::testing::texts().value(0), QStringLiteral("是否保存当前的修改？"));
+        QCOMPARE(CurrentOperatorCode, changed ? QStringLiteral("002") : QStringLiteral("001"));
+        QCOMPARE(!edited, changed);
+        if (!changed) QVERIFY(edited->isMinimized() && record->isEditing());
+        QCOMPARE(fx->count("select count(*) from tsellout"), notes);
+        QCOMPARE(fx->count("select count(*) from tselloutsub"), notes);
+        QCOMPARE(fx->count("select count(*) from tsellout where fkhmc = '新客户'"), notes);
+        delete edited;
+        delete list;
+    }
+
+    // The note form of an operator with the price right shows "加密" and "解密"; after
+    // a change to one without it "送货单" opens a new form without them.
+    void noteFormOfTheNextOperatorHasHisRights() {
+        addClerk();
+        makeWindow();
+        PriceRightFlag = QStringLiteral("A");
+        w->menuAction(QStringLiteral("送货单"))->trigger();
+        const QPointer<TfrmCustomerOut> first = frmCustomerOut;
+        QVERIFY(first && !first->Button1->isHidden() && !first->Button3->isHidden());
+        first->showMinimized();
+        QVERIFY(changeOperator(QStringLiteral("002")));
+        QCOMPARE(PriceRightFlag, QString());
+        w->menuAction(QStringLiteral("送货单"))->trigger();
+        QVERIFY(frmCustomerOut && frmCustomerOut != first);
+        QVERIFY(!first);
+        QVERIFY(frmCustomerOut->isVisible() && !frmCustomerOut->isMinimized());
+        QVERIFY(frmCustomerOut->Button1->isHidden() && frmCustomerOut->Button3->isHidden());
+        delete frmCustomerOut;
     }
 
     void statusBarShowsClockAndContactLine() {
