@@ -113,6 +113,10 @@ QString defaultBackupFolder() {
     return AppDir + QStringLiteral("DataBackup");
 }
 
+QString safetyCopyEnding() {
+    return QString::fromUtf8(kSafetyCopySuffix) + QStringLiteral(".bak");
+}
+
 QString databasePath() {
     return QFileInfo(DM->ADOCon->fileName()).absoluteFilePath();
 }

@@ -19,6 +19,9 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 QString backupFileName(const QDateTime& at);
 // AppDir + "DataBackup"; the program never creates it.
 QString defaultBackupFolder();
+// How the copy of the data that a restore replaces ends its name: restoreFrom keeps
+// it in the default backup folder, named after the moment with this ending.
+QString safetyCopyEnding();
 // The file the main connection has open, with its full path.
 QString databasePath();
 
@@ -47,10 +50,10 @@ struct RestoreResult {
 // open with the installation's key, pass the integrity check, hold the program's
 // schema and not be the database itself; otherwise it is refused. Then
 // mayProceed (the windows close) may cancel; then the data is copied into the
-// backup folder, and the backup is copied into the database file through the
-// engine, so every connection to it, also of other running copies, reads the
-// restored data. Every data set open on the two connections is read again. Unless
-// the outcome is Done, the database file is as it was.
+// backup folder (safetyCopyEnding), and the backup is copied into the database file
+// through the engine, so every connection to it, also of other running copies,
+// reads the restored data. Every data set open on the two connections is read
+// again. Unless the outcome is Done, the database file is as it was.
 RestoreResult restoreFrom(const QString& backupFile, const std::function<bool()>& mayProceed = {},
                           const Progress& progress = {});
 

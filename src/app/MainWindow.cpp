@@ -51,8 +51,10 @@ const char* const kRightSql = "select fid from tuseraction"
 
 const char* const kNoRightText = "你没用使用该功能的权限，请与管理员联系!";
 const char* const kExitQuestion = "您确定要退出当前系统吗？";
+// %1 the backup folder, %2 the ending of the name of the copy the restore keeps there.
 const char* const kRestoreQuestion =
-    "恢复数据库后，将会覆盖当前数据库的数据,是否继续?(该操作无法还原,请慎重操作！！！)";
+    "恢复数据库后，将会覆盖当前数据库的数据,是否继续?(覆盖前的数据会备份到 %1 "
+    "文件夹,文件名以%2结尾,请慎重操作！！！)";
 const char* const kRepairQuestion =
     "压缩数据前将先进行数据备份，修复过程可能会丢失数据,是否继续?(该操作无法还原,请慎重操作！！！)";
 
@@ -456,7 +458,10 @@ bool Tfrmmain::CloseAllWindows(QWidget* except) {
 }
 
 void Tfrmmain::N10Click() {
-    if (!dialogs::warningOkCancel(QString::fromUtf8(kRestoreQuestion), this)) return;
+    const QString question =
+        QString::fromUtf8(kRestoreQuestion)
+            .arg(QDir::toNativeSeparators(datafile::defaultBackupFolder()), datafile::safetyCopyEnding());
+    if (!dialogs::warningOkCancel(question, this)) return;
     openWindow(*menuItemByName(QStringLiteral("N10")));
 }
 

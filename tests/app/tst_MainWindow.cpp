@@ -380,10 +380,11 @@ private Q_SLOTS:
                                    << QStringList{repair, "修复完成!"};
         QTest::newRow("repair cancel")
             << "数据库压缩与修复" << QList<int>{int(dialogs::Button::Cancel)} << QStringList{repair};
+        // The data it replaces is kept: the question says where (%1, the backup folder).
         QTest::newRow("restore cancel")
             << "恢复数据库" << QList<int>{int(dialogs::Button::Cancel)}
-            << QStringList{
-                   "恢复数据库后，将会覆盖当前数据库的数据,是否继续?(该操作无法还原,请慎重操作！！！)"};
+            << QStringList{"恢复数据库后，将会覆盖当前数据库的数据,是否继续?(覆盖前的数据会备份到 %1 "
+                           "文件夹,文件名以_还原前.bak结尾,请慎重操作！！！)"};
         QTest::newRow("initialise") << "初始化数据库" << QList<int>{} << QStringList{};
     }
     void messageItems() {
@@ -397,6 +398,9 @@ private Q_SLOTS:
         for (int a : answers)
             dialogs::testing::queueAnswer(dialogs::Button(a));
         w->menuAction(item)->trigger();
+        for (QString& text : texts)
+            text.replace(QStringLiteral("%1"),
+                         QDir::toNativeSeparators(AppDir + QStringLiteral("DataBackup")));
         QCOMPARE(dialogs::testing::texts(), texts);
         QVERIFY(!QApplication::overrideCursor());
     }
