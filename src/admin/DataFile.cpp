@@ -197,6 +197,12 @@ RestoreResult restoreFrom(const QString& backupFile, const std::function<bool()>
     } catch (const db::Error& e) {
         result.reason = e.message();
         result.outcome = db::isBusyError(e) ? RestoreOutcome::Busy : RestoreOutcome::Failed;
+        if (result.outcome == RestoreOutcome::Busy) {
+            // The engine never got hold of the file: it is as it was, and a copy of
+            // it would only lie in the backup folder unexplained.
+            QFile::remove(result.safetyCopy);
+            result.safetyCopy.clear();
+        }
         return result;
     }
     for (db::Connection* c : connections())

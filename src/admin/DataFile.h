@@ -44,7 +44,7 @@ enum class RestoreOutcome { Done, Refused, Cancelled, Busy, Failed };
 struct RestoreResult {
     RestoreOutcome outcome = RestoreOutcome::Failed;
     QString reason;     // why the file was refused or the restore failed
-    QString safetyCopy; // the copy of the data as it was before the restore
+    QString safetyCopy; // the copy of the data as it was before the restore, if kept
 };
 // Replaces the data of the database by that of the chosen backup. The file must
 // open with the installation's key, pass the integrity check, hold the program's
@@ -52,8 +52,9 @@ struct RestoreResult {
 // mayProceed (the windows close) may cancel; then the data is copied into the
 // backup folder (safetyCopyEnding), and the backup is copied into the database file
 // through the engine, so every connection to it, also of other running copies,
-// reads the restored data. Every data set open on the two connections is read
-// again. Unless the outcome is Done, the database file is as it was.
+// reads the restored data; when another program holds the file, that copy is
+// removed again. Every data set open on the two connections is read again. Unless
+// the outcome is Done, the database file is as it was.
 RestoreResult restoreFrom(const QString& backupFile, const std::function<bool()>& mayProceed = {},
                           const Progress& progress = {});
 

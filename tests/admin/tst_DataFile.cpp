@@ -380,6 +380,9 @@ private Q_SLOTS:
             dialogs::testing::lastText().startsWith(QStringLiteral("数据库正被其他程序使用，无法还原！")),
             qPrintable(dialogs::testing::lastText()));
         QCOMPARE(bytesOf(database()), before);
+        // Nothing was replaced, so no copy of the data before it is left behind.
+        QCOMPARE(QDir(backupDir).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("DataBak_201135_1407.bak")});
         write.commit();
         QCOMPARE(salesmen(), 1);
     }
