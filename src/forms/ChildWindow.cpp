@@ -53,22 +53,21 @@ void minimizeWindow(QWidget* window) {
 
 namespace {
 
-// Centres its window at the window's first showing, then goes.
-class FirstShowPlacer : public QObject {
+// Centres its window each time the program shows it; the window system's own
+// showings (a restore from the task bar) leave it where it is.
+class OwnerCentrer : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != parent() || event->type() != QEvent::Show) return false;
+        if (watched != parent() || event->type() != QEvent::Show || event->spontaneous()) return false;
         auto* w = static_cast<QWidget*>(watched);
         const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
         QRect area = w->screen() ? w->screen()->availableGeometry() : QRect();
         if (owner && owner->isVisible()) area = owner->geometry();
         if (area.isValid() && !w->isMaximized())
             w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
-        watched->removeEventFilter(this);
-        deleteLater();
         return false;
     }
 };
@@ -76,5 +75,5 @@ protected:
 } // namespace
 
 void centreOnOwner(QWidget* window) {
-    window->installEventFilter(new FirstShowPlacer(window));
+    window->installEventFilter(new OwnerCentrer(window));
 }

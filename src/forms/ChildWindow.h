@@ -20,6 +20,6 @@ QWidget* windowFrame(QWidget* window);
 // Minimises a window, or the frame of a child window.
 void minimizeWindow(QWidget* window);
 
-// Places a window of its own, when it is first shown, in the middle of its owner's
+// Places a window of its own, each time it is shown, in the middle of its owner's
 // window (of the screen when the owner is not shown).
 void centreOnOwner(QWidget* window);

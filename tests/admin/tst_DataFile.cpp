@@ -471,6 +471,17 @@ private Q_SLOTS:
         // Halves of odd sizes round either way.
         QVERIFY2(qAbs(off.x()) <= 2 && qAbs(off.y()) <= 2,
                  qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+        // Closed, the main window moved, and opened again: in its middle again.
+        w->close();
+        main.setGeometry(40, 30, 1000, 640);
+        main.runMenuItem(*menuItemByCaption(caption));
+        w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top != &main && top->windowTitle() == title) w = top;
+        QVERIFY(w);
+        const QPoint again = w->geometry().center() - main.geometry().center();
+        QVERIFY2(qAbs(again.x()) <= 2 && qAbs(again.y()) <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(again.x()).arg(again.y())));
         if (w != Form_DataBak && w != Form_DataBak2) delete w;
     }
 
