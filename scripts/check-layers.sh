@@ -1,24 +1,38 @@
 #!/usr/bin/env bash
-# Fails on an include from a folder of src/ to a folder in a layer above it, naming
-# the file and line. The layers from the bottom up; a folder includes only its own
-# layer and those below. Usage: check-layers.sh [SRC_DIR]
+# Fails on an include from a layer to a layer above it, naming the file and line. It reads
+# the quoted and the angle includes of src/ and of the schema library tools/mkdb, "../"
+# paths too.
+# Usage: check-layers.sh [ROOT] (the tree that holds src/ and tools/; default: this one)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-src=${1:-src}
-layers=(platform data forms masterdata documents reports admin app)
+base=${1:+$1/}
+# From the bottom up; a folder includes only its own layer and those below. The schema
+# library (mkdb) knows only the platform, and data and every layer above may use it.
+layers=(platform mkdb data forms masterdata documents reports admin app)
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 # The platform's own folders are included without the platform/ prefix.
-for d in "$src"/platform/*/; do [ -d "$d" ] && rank[$(basename "$d")]=0; done
-# The schema library is linked by admin, for the restore.
-rank[mkdb]=${rank[admin]}
+for d in "${base}"src/platform/*/; do [ -d "$d" ] && rank[$(basename "$d")]=0; done
+
+# A path from the root as it would be included: src/ and tools/ dropped, and src/platform/
+# too, so that its first folder names its layer.
+included() {
+    local path=$1
+    path=${path#src/platform/}
+    path=${path#src/}
+    echo "${path#tools/}"
+}
 
 status=0
 while IFS=: read -r file line text; do
-    inc=${text#*\"}
-    inc=${inc%%\"*}
-    [[ $inc == ../* ]] && inc=$(realpath -m --relative-to="$src" "$(dirname "$file")/$inc")
-    from=${file#"$src"/}
+    inc=${text#*[\"<]}
+    inc=${inc%%[\">]*}
+    if [[ $inc == ../* || $inc == ./* ]]; then
+        inc=$(included "$(realpath -m --relative-to="${base:-.}" "$(dirname "$file")/$inc")")
+    fi
+    from=${file#"$base"}
+    from=${from#src/}
+    from=${from#tools/}
     from=${from%%/*}
     to=${inc%%/*}
     if [[ ! -v rank[$from] ]]; then
@@ -28,5 +42,6 @@ while IFS=: read -r file line text; do
         echo "$file:$line: $from includes $inc from a layer above it" >&2
         status=1
     fi
-done < <(grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$src")
+done < <(grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' \
+    "${base}src" "${base}tools/mkdb")
 exit $status

@@ -10,29 +10,50 @@ class tst_CheckLayers : public QObject {
 
     struct Run {
         int exitCode;
-        QString errors;
+        QString output;
     };
 
-    // A tree with one header in each layer (and in two platform folders), plus the
-    // file under test; runs the check over it.
-    static Run check(const QString& file, const QString& text) {
-        QTemporaryDir dir;
-        const QString src = dir.path() + QStringLiteral("/src");
-        auto write = [&src](const QString& path, const QString& content) {
-            QDir().mkpath(QFileInfo(src + QLatin1Char('/') + path).path());
-            QFile f(src + QLatin1Char('/') + path);
-            if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write the tree");
-            f.write(content.toUtf8());
-        };
-        for (const char* header : {"platform/db/DataSet.h", "platform/ui/Dialogs.h", "data/Globals.h",
-                                   "forms/Base.h", "masterdata/InfoBase.h", "documents/NoteForm.h",
-                                   "reports/ReceivablesReport.h", "admin/LoginDialog.h", "app/MainWindow.h"})
-            write(QString::fromLatin1(header), QStringLiteral("#pragma once\n#include <QString>\n"));
-        write(file, text);
+    static void write(const QString& root, const QString& path, const QString& content) {
+        const QString file = root + QLatin1Char('/') + path;
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write the tree");
+        f.write(content.toUtf8());
+    }
+
+    // One header in each layer (two in the platform's folders, one in the schema library),
+    // each with a source that includes it, as the program's files include it.
+    static void writeTree(const QString& root) {
+        for (const char* header :
+             {"src/platform/db/DataSet.h", "src/platform/ui/Dialogs.h", "tools/mkdb/Schema.h",
+              "src/data/Globals.h", "src/forms/Base.h", "src/masterdata/InfoBase.h",
+              "src/documents/NoteForm.h", "src/reports/ReceivablesReport.h", "src/admin/LoginDialog.h",
+              "src/app/MainWindow.h"}) {
+            const QString path = QString::fromLatin1(header);
+            QString name = path;
+            for (const char* prefix : {"src/platform/", "src/", "tools/"})
+                if (name.startsWith(QLatin1String(prefix))) {
+                    name.remove(0, int(qstrlen(prefix)));
+                    break;
+                }
+            write(root, path, QStringLiteral("#pragma once\n"));
+            write(root, path.chopped(1) + QStringLiteral("cpp"),
+                  QStringLiteral("#include \"%1\"\n").arg(name));
+        }
+    }
+
+    static Run run(const QString& program, const QStringList& arguments) {
         QProcess p;
-        p.start(QStringLiteral("bash"), {QStringLiteral(TEST_SOURCE_DIR "/scripts/check-layers.sh"), src});
-        if (!p.waitForFinished(30000)) qFatal("the check did not end");
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, arguments);
+        if (!p.waitForFinished(120000)) qFatal("%s did not end", qPrintable(program));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+    }
+
+    static Run check(const QString& root = QString()) {
+        QStringList arguments{QStringLiteral(TEST_SOURCE_DIR "/scripts/check-layers.sh")};
+        if (!root.isEmpty()) arguments << root;
+        return run(QStringLiteral("bash"), arguments);
     }
 
 private slots:
@@ -42,57 +63,89 @@ private slots:
         QTest::addColumn<QString>("fault"); // the expected line of the report, empty when clean
 
         QTest::newRow("downward")
-            << "documents/Note.cpp"
+            << "src/documents/Note.cpp"
             << "#include \"documents/NoteForm.h\"\n#include \"masterdata/InfoBase.h\"\n"
                "#include \"forms/Base.h\"\n#include \"db/DataSet.h\"\n#include <QWidget>\n"
+               "#include <data/Globals.h>\n#include \"mkdb/Schema.h\"\n"
             << "";
         QTest::newRow("app knows all")
-            << "app/Menu.cpp"
+            << "src/app/Menu.cpp"
             << "#include \"admin/LoginDialog.h\"\n#include \"reports/ReceivablesReport.h\"\n"
             << "";
-        QTest::newRow("generated") << "forms/Base.cpp"
+        QTest::newRow("generated") << "src/forms/Base.cpp"
                                    << "#include \"ui_Base.h\"\n#include \"Base.moc\"\n"
                                    << "";
         QTest::newRow("one layer up")
-            << "masterdata/RefList.cpp"
+            << "src/masterdata/RefList.cpp"
             << "#include \"masterdata/InfoBase.h\"\n#include \"documents/NoteForm.h\"\n"
-            << "masterdata/RefList.cpp:2: masterdata includes documents/NoteForm.h";
-        QTest::newRow("to the top") << "data/Module.h"
+            << "src/masterdata/RefList.cpp:2: masterdata includes documents/NoteForm.h";
+        QTest::newRow("to the top") << "src/data/Module.h"
                                     << "#pragma once\n\n  #  include \"app/MainWindow.h\"\n"
-                                    << "data/Module.h:3: data includes app/MainWindow.h";
-        QTest::newRow("platform to data") << "platform/grid/Grid.cpp"
+                                    << "src/data/Module.h:3: data includes app/MainWindow.h";
+        QTest::newRow("angle brackets") << "src/data/Module.cpp"
+                                        << "#include <QString>\n#include <app/MainWindow.h>\n"
+                                        << "src/data/Module.cpp:2: data includes app/MainWindow.h";
+        QTest::newRow("platform to data") << "src/platform/grid/Grid.cpp"
                                           << "#include \"data/Globals.h\"\n"
-                                          << "platform/grid/Grid.cpp:1: platform includes data/Globals.h";
-        QTest::newRow("relative path") << "reports/Sum.cpp"
+                                          << "src/platform/grid/Grid.cpp:1: platform includes data/Globals.h";
+        QTest::newRow("relative path") << "src/reports/Sum.cpp"
                                        << "#include \"../admin/LoginDialog.h\"\n"
-                                       << "reports/Sum.cpp:1: reports includes admin/LoginDialog.h";
-        QTest::newRow("folder in no layer") << "extras/Tool.cpp"
+                                       << "src/reports/Sum.cpp:1: reports includes admin/LoginDialog.h";
+        QTest::newRow("sub-folder")
+            << "src/documents/sub/Part.cpp"
+            << "#include \"documents/NoteForm.h\"\n#include \"../../app/MainWindow.h\"\n"
+            << "src/documents/sub/Part.cpp:2: documents includes app/MainWindow.h";
+        QTest::newRow("folder in no layer") << "src/extras/Tool.cpp"
                                             << "#include \"db/DataSet.h\"\n"
-                                            << "extras/Tool.cpp:1: the folder extras is in no layer";
+                                            << "src/extras/Tool.cpp:1: the folder extras is in no layer";
+        // The schema library knows only the platform; data and every layer above may use it.
+        QTest::newRow("schema downward") << "tools/mkdb/Demo.cpp"
+                                         << "#include \"mkdb/Schema.h\"\n#include \"db/DataSet.h\"\n"
+                                            "#include \"../mkdb/Schema.h\"\n"
+                                         << "";
+        QTest::newRow("data to schema")
+            << "src/data/Module.cpp"
+            << "#include \"mkdb/Schema.h\"\n#include \"../../tools/mkdb/Schema.h\"\n"
+            << "";
+        QTest::newRow("schema upward") << "tools/mkdb/Schema.cpp"
+                                       << "#include \"mkdb/Schema.h\"\n#include \"documents/NoteForm.h\"\n"
+                                       << "tools/mkdb/Schema.cpp:2: mkdb includes documents/NoteForm.h";
+        QTest::newRow("schema to data") << "tools/mkdb/Demo.cpp"
+                                        << "#include <data/Globals.h>\n"
+                                        << "tools/mkdb/Demo.cpp:1: mkdb includes data/Globals.h";
+        QTest::newRow("schema relative upward")
+            << "tools/mkdb/Demo.cpp"
+            << "#include \"../../src/documents/NoteForm.h\"\n"
+            << "tools/mkdb/Demo.cpp:1: mkdb includes documents/NoteForm.h";
+        QTest::newRow("platform to schema")
+            << "src/platform/db/Backup.cpp"
+            << "#include \"../../../tools/mkdb/Schema.h\"\n"
+            << "src/platform/db/Backup.cpp:1: platform includes mkdb/Schema.h";
     }
 
     void includes() {
         QFETCH(QString, file);
         QFETCH(QString, text);
         QFETCH(QString, fault);
-        const Run run = check(file, text);
+        QTemporaryDir dir;
+        writeTree(dir.path());
+        write(dir.path(), file, text);
+        const Run run = check(dir.path());
         if (fault.isEmpty()) {
-            QCOMPARE(run.errors, QString());
+            QCOMPARE(run.output, QString());
             QCOMPARE(run.exitCode, 0);
         } else {
-            QVERIFY2(run.errors.contains(QStringLiteral("/src/") + fault), qPrintable(run.errors));
-            QCOMPARE(run.errors.count(QLatin1Char('\n')), 1);
+            QVERIFY2(run.output.contains(dir.path() + QLatin1Char('/') + fault), qPrintable(run.output));
+            QCOMPARE(run.output.count(QLatin1Char('\n')), 1);
             QCOMPARE(run.exitCode, 1);
         }
     }
 
     // The program's own tree keeps to its layers.
     void programSources() {
-        QProcess p;
-        p.start(QStringLiteral("bash"), {QStringLiteral(TEST_SOURCE_DIR "/scripts/check-layers.sh")});
-        QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
-        QCOMPARE(p.exitCode(), 0);
+        const Run run = check();
+        QCOMPARE(run.output, QString());
+        QCOMPARE(run.exitCode, 0);
     }
 };
 
