@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails on an include from a layer to a layer above it, naming the file and line. It reads
 # the quoted and the angle includes of src/ and of the schema library tools/mkdb, "../"
-# paths too.
+# paths too. The build refuses most such includes by itself (cmake/Layers.cmake); this
+# check also finds the ones the compiler cannot tell and runs before any build.
 # Usage: check-layers.sh [ROOT] (the tree that holds src/ and tools/; default: this one)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,10 +1,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
-// scripts/check-layers.sh over a small source tree written for each case.
+// The layers over a small source tree: scripts/check-layers.sh on a tree written for each
+// case, and the build's own layers (cmake/Layers.cmake) compiling one tree case by case.
 class tst_CheckLayers : public QObject {
     Q_OBJECT
 
@@ -56,7 +58,33 @@ class tst_CheckLayers : public QObject {
         return run(QStringLiteral("bash"), arguments);
     }
 
+    // A tree of every layer, configured once with the program's own layers, so that each
+    // case builds only what it changed.
+    QTemporaryDir scratch;
+
+    Run build() {
+        return run(QStringLiteral(LAYERS_CMAKE),
+                   {QStringLiteral("--build"), scratch.path() + QStringLiteral("/build")});
+    }
+
 private slots:
+    void initTestCase() {
+        QVERIFY(scratch.isValid());
+        writeTree(scratch.path());
+        write(scratch.path(), QStringLiteral("CMakeLists.txt"),
+              QStringLiteral("cmake_minimum_required(VERSION 3.25)\nproject(layers LANGUAGES CXX)\n"
+                             "include(\"" TEST_SOURCE_DIR "/cmake/Layers.cmake\")\ndelivery_layers()\n"));
+        const Run configured =
+            run(QStringLiteral(LAYERS_CMAKE), {QStringLiteral("-S"), scratch.path(), QStringLiteral("-B"),
+                                               scratch.path() + QStringLiteral("/build"),
+                                               QStringLiteral("-G"), QStringLiteral(LAYERS_GENERATOR),
+                                               QStringLiteral("-DCMAKE_MAKE_PROGRAM=" LAYERS_MAKE_PROGRAM),
+                                               QStringLiteral("-DCMAKE_CXX_COMPILER=" LAYERS_CXX_COMPILER)});
+        QVERIFY2(configured.exitCode == 0, qPrintable(configured.output));
+        const Run built = build();
+        QVERIFY2(built.exitCode == 0, qPrintable(built.output));
+    }
+
     void includes_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("text");
@@ -138,6 +166,70 @@ private slots:
             QVERIFY2(run.output.contains(dir.path() + QLatin1Char('/') + fault), qPrintable(run.output));
             QCOMPARE(run.output.count(QLatin1Char('\n')), 1);
             QCOMPARE(run.exitCode, 1);
+        }
+    }
+
+    // What the compiler sees of the layers: an include of a layer above does not compile,
+    // and a file in a new folder is compiled or refused, never left out.
+    void builds_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fault"); // words of the build's refusal, empty when it compiles
+
+        QTest::newRow("downward") << "src/documents/Note.cpp"
+                                  << "#include \"documents/NoteForm.h\"\n#include \"masterdata/InfoBase.h\"\n"
+                                     "#include \"forms/Base.h\"\n#include <data/Globals.h>\n"
+                                     "#include \"mkdb/Schema.h\"\n#include \"db/DataSet.h\"\n"
+                                  << "";
+        QTest::newRow("app knows all")
+            << "src/app/Menu.cpp"
+            << "#include \"admin/LoginDialog.h\"\n#include \"reports/ReceivablesReport.h\"\n"
+            << "";
+        QTest::newRow("schema downward") << "tools/mkdb/Demo.cpp"
+                                         << "#include \"mkdb/Schema.h\"\n#include \"ui/Dialogs.h\"\n"
+                                         << "";
+        QTest::newRow("quoted upward") << "src/data/Module.cpp"
+                                       << "#include \"data/Globals.h\"\n#include \"app/MainWindow.h\"\n"
+                                       << "app/MainWindow.h";
+        QTest::newRow("angle upward") << "src/data/Module.cpp"
+                                      << "#include <app/MainWindow.h>\n"
+                                      << "app/MainWindow.h";
+        QTest::newRow("one layer up") << "src/masterdata/RefList.cpp"
+                                      << "#include \"documents/NoteForm.h\"\n"
+                                      << "documents/NoteForm.h";
+        QTest::newRow("platform to data") << "src/platform/grid/Grid.cpp"
+                                          << "#include \"data/Globals.h\"\n"
+                                          << "data/Globals.h";
+        QTest::newRow("platform to schema") << "src/platform/db/Backup.cpp"
+                                            << "#include \"mkdb/Schema.h\"\n"
+                                            << "mkdb/Schema.h";
+        QTest::newRow("schema upward") << "tools/mkdb/Demo.cpp"
+                                       << "#include \"documents/NoteForm.h\"\n"
+                                       << "documents/NoteForm.h";
+        QTest::newRow("sub-folder downward")
+            << "src/documents/sub/Part.cpp"
+            << "#include \"documents/NoteForm.h\"\n#include \"forms/Base.h\"\n"
+            << "";
+        QTest::newRow("sub-folder upward") << "src/documents/sub/Part.cpp"
+                                           << "#include \"reports/ReceivablesReport.h\"\n"
+                                           << "reports/ReceivablesReport.h";
+        QTest::newRow("folder in no layer") << "src/extras/Tool.cpp"
+                                            << "#include \"db/DataSet.h\"\n"
+                                            << "src/extras/Tool.cpp is in no layer";
+    }
+
+    void builds() {
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        QFETCH(QString, fault);
+        write(scratch.path(), file, text);
+        const auto remove = qScopeGuard([&] { QFile::remove(scratch.path() + QLatin1Char('/') + file); });
+        const Run built = build();
+        if (fault.isEmpty()) {
+            QVERIFY2(built.exitCode == 0, qPrintable(built.output));
+        } else {
+            QVERIFY2(built.exitCode != 0, qPrintable(built.output));
+            QVERIFY2(built.output.contains(fault), qPrintable(built.output));
         }
     }
 
