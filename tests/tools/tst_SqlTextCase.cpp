@@ -1,193 +1,13 @@
 // Stored text compares without letter case. The columns are declared COLLATE NOCASE,
-// but a function such as rtrim() drops a column's collation: every comparison,
-// DISTINCT or GROUP BY of a trimmed text in the program's SQL must name NOCASE again.
-// This scans the SQL text of the sources and the schema for those that do not.
+// but any function around a column (rtrim, nullif, coalesce, substr, …) drops its
+// collation: every comparison, DISTINCT or GROUP BY of such a value in the program's
+// SQL must name NOCASE again or fold both sides. This scans the SQL text of the
+// sources and the schema for those that do not.
+#include "common/SqlTextCase.h"
+
 #include <QDirIterator>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTest>
-
-namespace {
-
-// Comparisons that need no collation: numbers (no letters, so no case), and names that
-// were folded to lower case where they were selected.
-const char* const kCaseFree[] = {"trim(fid) = trim(:fid)", "d.n = lower(trim(c.fname))",
-                                 "p.n = lower(trim(c.fname))"};
-
-bool isWordChar(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char(':') ||
-           c == QLatin1Char('%');
-}
-
-// The index of the parenthesis that closes the one at open, or -1.
-qsizetype closing(const QString& s, qsizetype open) {
-    int depth = 0;
-    for (qsizetype i = open; i < s.size(); ++i) {
-        if (s[i] == QLatin1Char('\'')) {
-            i = s.indexOf(QLatin1Char('\''), i + 1);
-            if (i < 0) return -1;
-        } else if (s[i] == QLatin1Char('(')) {
-            ++depth;
-        } else if (s[i] == QLatin1Char(')') && --depth == 0) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-qsizetype opening(const QString& s, qsizetype close) {
-    int depth = 0;
-    for (qsizetype i = close; i >= 0; --i) {
-        if (s[i] == QLatin1Char(')'))
-            ++depth;
-        else if (s[i] == QLatin1Char('(') && --depth == 0)
-            return i;
-    }
-    return -1;
-}
-
-// The operand that ends just before end: a call, a parenthesis, a literal or a name.
-qsizetype operandStart(const QString& s, qsizetype end) {
-    qsizetype i = end - 1;
-    while (i >= 0 && s[i].isSpace())
-        --i;
-    if (i < 0) return 0;
-    if (s[i] == QLatin1Char('\'')) return qMax<qsizetype>(0, s.lastIndexOf(QLatin1Char('\''), i - 1));
-    if (s[i] == QLatin1Char(')')) {
-        i = opening(s, i);
-        if (i < 0) return 0;
-    } else {
-        ++i;
-    }
-    while (i > 0 && isWordChar(s[i - 1]))
-        --i;
-    return i;
-}
-
-// The end of the operand that starts at or after begin.
-qsizetype operandEnd(const QString& s, qsizetype begin) {
-    qsizetype i = begin;
-    while (i < s.size() && s[i].isSpace())
-        ++i;
-    if (i >= s.size()) return i;
-    if (s[i] == QLatin1Char('\'')) {
-        const qsizetype q = s.indexOf(QLatin1Char('\''), i + 1);
-        return q < 0 ? s.size() : q + 1;
-    }
-    while (i < s.size() && isWordChar(s[i]))
-        ++i;
-    if (i < s.size() && s[i] == QLatin1Char('(')) {
-        const qsizetype c = closing(s, i);
-        return c < 0 ? s.size() : c + 1;
-    }
-    return i;
-}
-
-bool holdsTrim(const QString& operand) {
-    static const QRegularExpression trim(QStringLiteral("\\b[lr]?trim\\s*\\("),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return operand.contains(trim);
-}
-
-// Folded by lower() or upper(), which fold ASCII letters as NOCASE does.
-bool folded(const QString& operand) {
-    static const QRegularExpression fold(QStringLiteral("^(lower|upper)\\s*\\("),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return fold.match(operand.trimmed()).hasMatch();
-}
-
-bool letterless(const QString& operand) {
-    static const QRegularExpression literal(QStringLiteral("^'[^a-zA-Z']*'$"));
-    return literal.match(operand.trimmed()).hasMatch();
-}
-
-const QRegularExpression& nocaseAhead() {
-    static const QRegularExpression r(QStringLiteral("^\\s*collate\\s+nocase\\b"),
-                                      QRegularExpression::CaseInsensitiveOption);
-    return r;
-}
-
-const QRegularExpression& nocaseBehind() {
-    static const QRegularExpression r(QStringLiteral("collate\\s+nocase\\s*$"),
-                                      QRegularExpression::CaseInsensitiveOption);
-    return r;
-}
-
-// The trimmed comparisons, DISTINCTs and GROUP BYs of one statement that lose the case.
-QStringList caseSensitiveSpots(const QString& sql) {
-    QStringList found;
-    static const QRegularExpression op(QStringLiteral("(<>|!=|(?<![<>!=])=(?!=)|\\bin\\b)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    for (auto it = op.globalMatch(sql); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        // The left operand may already carry its collation: "rtrim(x) collate nocase = :v".
-        QString before = sql.left(m.capturedStart());
-        const bool leftNamed = before.contains(nocaseBehind());
-        if (leftNamed)
-            before = before.left(before.lastIndexOf(QStringLiteral("collate"), -1, Qt::CaseInsensitive));
-        const qsizetype leftStart = operandStart(before, before.size());
-        const QString left = before.mid(leftStart);
-        const qsizetype rightEnd = operandEnd(sql, m.capturedEnd());
-        const QString right = sql.mid(m.capturedEnd(), rightEnd - m.capturedEnd());
-        if (!holdsTrim(left) && !holdsTrim(right)) continue;
-        if (leftNamed || sql.mid(rightEnd).contains(nocaseAhead())) continue;
-        if (letterless(left) || letterless(right)) continue;
-        if (folded(left) && (folded(right) || right.trimmed().startsWith(QLatin1Char('(')))) continue;
-        const QString spot = (left + m.captured() + right).simplified();
-        bool free = false;
-        for (const char* known : kCaseFree)
-            free = free || spot.compare(QLatin1String(known), Qt::CaseInsensitive) == 0;
-        if (!free) found << spot;
-    }
-    // Grouped or distinct trimmed texts: "distinct trim(x)", "group by rtrim(x)".
-    static const QRegularExpression grouped(QStringLiteral("\\b(distinct|group\\s+by)\\s+([lr]?trim\\s*)\\("),
-                                            QRegularExpression::CaseInsensitiveOption);
-    for (auto it = grouped.globalMatch(sql); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const qsizetype end = closing(sql, m.capturedEnd() - 1);
-        if (end < 0 || !sql.mid(end + 1).contains(nocaseAhead()))
-            found << sql.mid(m.capturedStart(), (end < 0 ? sql.size() : end + 1) - m.capturedStart())
-                         .simplified();
-    }
-    return found;
-}
-
-// The SQL texts of a C++ file: its string literals, adjacent ones joined as the compiler
-// joins them. Comments and character literals are skipped.
-QStringList cppStrings(const QString& code) {
-    static const QRegularExpression token(
-        QStringLiteral(
-            "//[^\\n]*|/\\*.*?\\*/"
-            "|R\"([^(\\s]*)\\((.*?)\\)\\1\"|\"((?:[^\"\\\\\\n]|\\\\.)*)\"|'(?:[^'\\\\\\n]|\\\\.)*'"),
-        QRegularExpression::DotMatchesEverythingOption);
-    QStringList texts;
-    QString current;
-    qsizetype lastEnd = -1;
-    for (auto it = token.globalMatch(code); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const QString t = m.captured();
-        const bool adjacent =
-            lastEnd >= 0 && code.mid(lastEnd, m.capturedStart() - lastEnd).trimmed().isEmpty();
-        if (t.startsWith(QLatin1Char('/'))) {
-            if (adjacent) lastEnd = m.capturedEnd(); // a comment between two parts of one text
-            continue;
-        }
-        if (t.startsWith(QLatin1Char('\''))) continue;
-        const QString text = t.startsWith(QLatin1Char('R')) ? m.captured(2) : m.captured(3);
-        if (!adjacent && !current.isEmpty()) texts << current, current.clear();
-        current += text;
-        lastEnd = m.capturedEnd();
-    }
-    if (!current.isEmpty()) texts << current;
-    return texts;
-}
-
-QStringList sqlStatements(const QString& script) {
-    static const QRegularExpression comment(QStringLiteral("--[^\\n]*"));
-    return QString(script).remove(comment).split(QLatin1Char(';'));
-}
-
-} // namespace
 
 class TestSqlTextCase : public QObject {
     Q_OBJECT
@@ -216,21 +36,87 @@ private Q_SLOTS:
         QTest::newRow("plain column") << "where fcode = :code" << 0;
         QTest::newRow("like") << "where rtrim(fname) like :name" << 0;
         QTest::newRow("not a comparison") << "where fDate >= :d and rtrim(x) <> ''" << 0;
+
+        // Any function, not only the trims.
+        QTest::newRow("nullif grouped")
+            << "select nullif(fkhmc, '') as fkhmc, count(*) from tsellout group by nullif(fkhmc, '')" << 1;
+        QTest::newRow("the second key grouped") << "from t group by fcode, nullif(fname, '') order by 1" << 1;
+        QTest::newRow("grouped by a result's number")
+            << "select nullif(fseller, ''), count(*) from tsellout group by 1" << 1;
+        QTest::newRow("grouped by a result's alias")
+            << "select coalesce(fshch, '') as v, count(*) from tsellout group by v" << 1;
+        QTest::newRow("ifnull") << "where ifnull(fcode, '') = :code" << 1;
+        QTest::newRow("substr") << "where substr(fNO, 1, 2) = :prefix" << 1;
+        QTest::newRow("replace") << "where replace(fname, ' ', '') = :name" << 1;
+        QTest::newRow("upper on one side") << "where upper(fcode) = :code" << 1;
+        QTest::newRow("ltrim") << "where ltrim(fname) <> :name" << 1;
+        QTest::newRow("iif") << "where iif(fname is null, '', fname) = :name" << 1;
+        QTest::newRow("the second item distinct") << "select distinct fcode, rtrim(fname) from tProduct" << 1;
+        QTest::newRow("counted distinct") << "select count(distinct rtrim(fkhmc)) from tsellout" << 1;
+        QTest::newRow("in a list with letters") << "where rtrim(Fstate) in ('a', 'B')" << 1;
+        QTest::newRow("ordered comparison") << "where rtrim(fNO) >= :from" << 1;
+        QTest::newRow("not in a subquery") << "where rtrim(fkhmc) not in (select n from names)" << 1;
+        QTest::newRow("against a trimmed parameter") << "where rtrim(fname) = rtrim(:name)" << 1;
+        QTest::newRow("a placeholder's function") << "where nullif(%1, '') = :value" << 1;
+        QTest::newRow("joined texts") << "where rtrim(fcode) || fname = :value" << 1;
+        QTest::newRow("cast to text of a function") << "where cast(rtrim(fname) as text) = :name" << 1;
+        QTest::newRow("two spots") << "where rtrim(fcode) = :c and substr(fname, 1) = :n" << 2;
+
+        QTest::newRow("grouped by the columns") << "from tsellout group by fkhbh, fkhmc" << 0;
+        QTest::newRow("grouped folded") << "from tsellout group by lower(rtrim(fkhmc)), fDate" << 0;
+        QTest::newRow("grouped, named")
+            << "from tsellout group by nullif(rtrim(fseller), '') collate nocase" << 0;
+        QTest::newRow("grouped by a result's number, named")
+            << "select nullif(rtrim(fshch), '') collate nocase, count(*) from tsellout group by 1" << 0;
+        QTest::newRow("grouped by a result's number, folded")
+            << "select lower(rtrim(fkhmc)) as n, total(fMoney) from view_cpfh_mx group by 1" << 0;
+        QTest::newRow("grouped as stored, on purpose") << "from tsellout group by fkhmc collate binary" << 0;
+        QTest::newRow("a function grouped with another collation")
+            << "from tsellout group by rtrim(fkhmc) collate binary" << 1;
+        QTest::newRow("a function compared with another collation")
+            << "where rtrim(fkhmc) = :name collate binary" << 1;
+        QTest::newRow("grouped by a number column") << "from tselloutsub group by fID order by fID" << 0;
+        QTest::newRow("numbers of texts") << "where length(fname) = 0 and round(sum(fqty), 2) <> 0" << 0;
+        QTest::newRow("against a text column") << "where rtrim(:v) = fname and trim(a.fname) = b.fname" << 0;
+        QTest::newRow("cast to a number") << "where cast(substr(fNO, 3) as integer) = :n" << 0;
+        QTest::newRow("cast keeps the column's case") << "where cast(fname as text) = :name" << 0;
+        QTest::newRow("functions of numbers") << "where trim(fid) = trim(:fid)" << 0;
+        QTest::newRow("a folded derived name") << "join d on d.n = lower(trim(c.fname))" << 0;
+        QTest::newRow("in a list of digits") << "where rtrim(fcode) in ('01', '02')" << 0;
+        QTest::newRow("in a list, named")
+            << "where coalesce(rtrim(Fstate), '') collate nocase in ('', :state)" << 0;
+        QTest::newRow("distinct columns") << "select distinct fName as fname, fRemain from tCustomer" << 0;
+        QTest::newRow("a text in quotes") << "where fname = 'rtrim(x) = :y'" << 0;
     }
     void scan() {
         QFETCH(QString, sql);
         QFETCH(int, spots);
-        QCOMPARE(caseSensitiveSpots(sql).size(), spots);
+        const QStringList found = sqlcase::caseSensitiveSpots(sql);
+        QVERIFY2(found.size() == spots, qPrintable(found.join(QLatin1String(" | "))));
+    }
+
+    // The text columns are those the schema declares as text, whatever the table.
+    void textColumns() {
+        const QSet<QString> declared = sqlcase::textColumns(QStringLiteral(
+            "CREATE TABLE t (\n    id INTEGER PRIMARY KEY,\n    fName TEXT(50) COLLATE NOCASE,\n"
+            "    fSum DECIMAL(18,2), fMemo TEXT COLLATE NOCASE,\n    fFlag CHAR(1) COLLATE NOCASE\n);\n"
+            "CREATE INDEX ix ON t (fName);"));
+        QCOMPARE(declared, (QSet<QString>{"fname", "fmemo", "fflag"}));
+        const QSet<QString>& schema = sqlcase::schemaTextColumns();
+        for (const char* name : {"fkhmc", "fkhbh", "fseller", "fshch", "fname", "fspec", "low_value"})
+            QVERIFY2(schema.contains(QLatin1String(name)), name);
+        for (const char* name : {"fid", "fdate", "fqty", "fmoney", "fcancelflag"})
+            QVERIFY2(!schema.contains(QLatin1String(name)), name);
     }
 
     void cppStringsAreJoined() {
         const QString code = QStringLiteral("const char* a = \"where rtrim(x)\" // c \"q\"\n"
                                             "    \" = :v\";\nchar c = '\"'; f(\"other\");");
-        QCOMPARE(cppStrings(code),
+        QCOMPARE(sqlcase::cppStrings(code),
                  (QStringList{QStringLiteral("where rtrim(x) = :v"), QStringLiteral("other")}));
     }
 
-    void everyTrimmedComparisonIgnoresCase() {
+    void everyComparisonOfTextIgnoresCase() {
         QStringList found;
         for (const QString& root : {QStringLiteral("src"), QStringLiteral("tools")}) {
             QDirIterator it(QStringLiteral(TEST_SOURCE_DIR "/") + root,
@@ -241,10 +127,10 @@ private Q_SLOTS:
                 QFile f(path);
                 QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
                 const QString text = QString::fromUtf8(f.readAll());
-                const QStringList sql =
-                    path.endsWith(QLatin1String(".sql")) ? sqlStatements(text) : cppStrings(text);
+                const QStringList sql = path.endsWith(QLatin1String(".sql")) ? sqlcase::sqlStatements(text)
+                                                                             : sqlcase::cppStrings(text);
                 for (const QString& s : sql)
-                    for (const QString& spot : caseSensitiveSpots(s))
+                    for (const QString& spot : sqlcase::caseSensitiveSpots(s))
                         found << path.mid(int(qstrlen(TEST_SOURCE_DIR)) + 1) + QStringLiteral(": ") + spot;
             }
         }
