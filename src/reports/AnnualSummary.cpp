@@ -79,8 +79,7 @@ Statement annualStatement(const QList<AnnualKey>& keys, ReportQuery filters, int
     filters.dayRange(QString::fromLatin1(kDate), QDate(year, 1, 1), QDate(year, 12, 31));
     QStringList columns, positions;
     for (int i = 0; i < keys.size(); ++i) {
-        // A key stored as an empty text is the same as none: one row for both.
-        columns << QStringLiteral("nullif(rtrim(%1), '') collate nocase").arg(keys[i].column);
+        columns << foldedKey(keys[i].column);
         positions << QString::number(i + 1);
     }
     positions << QString::number(keys.size() + 1); // the month

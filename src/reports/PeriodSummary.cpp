@@ -11,6 +11,14 @@ ReportSetup withSummaryFilters(ReportSetup s) {
     return s;
 }
 
+// The key columns "a, b" in one of their forms ("%1" each key).
+QString eachKey(const QString& keys, const QString& form) {
+    QStringList out;
+    for (const QString& key : keys.split(QLatin1Char(',')))
+        out << form.arg(key.trimmed());
+    return out.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 PeriodSummary::PeriodSummary(ReportSetup setup, SummaryStatement statement, QWidget* parent)
@@ -24,11 +32,22 @@ PeriodSummary::PeriodSummary(ReportSetup setup, SummaryStatement statement, QWid
 }
 
 void PeriodSummary::BuildReportQuery() {
-    ReportQuery q(statement_.select);
+    const QString& keys = statement_.keys;
+    // Grouped first byte by byte, which the engine sorts much faster than without case.
+    ReportQuery q(statement_.sums.arg(keys));
     AddFilterConditions(q);
     if (!statement_.named.isEmpty()) q.where(statement_.named);
-    q.groupBy(statement_.groupBy, CheckBox2 && CheckBox2->isChecked() ? statement_.nonZero : QString());
-    RunReportQuery(q, statement_.orderBy);
+    q.groupBy(eachKey(keys, QStringLiteral("%1 collate binary")));
+    // Each folded key shows the spelling that sorts first, without trailing blanks: the
+    // same one at every run.
+    q.nest(QStringLiteral("select %1, %2 from (%3)")
+               .arg(eachKey(keys, QStringLiteral("min(nullif(rtrim(%1), '')) as %1")), statement_.totals,
+                    QStringLiteral("%1")));
+    const QString folded = eachKey(keys, foldedKey(QStringLiteral("%1")));
+    q.groupBy(folded, CheckBox2 && CheckBox2->isChecked() ? statement_.nonZero : QString());
+    // In the order of the grouping, the groups need no sort of their own.
+    RunReportQuery(q,
+                   statement_.orderBy.isEmpty() ? QStringLiteral("order by ") + folded : statement_.orderBy);
 }
 
 ReportSetup PeriodSummary::NoteSetup(const QString& formName, const QString& caption,
@@ -45,17 +64,11 @@ ReportSetup PeriodSummary::NoteSetup(const QString& formName, const QString& cap
     return s;
 }
 
-QString PeriodSummary::KeyColumns(const QString& keys, bool named) {
-    QStringList out;
-    for (const QString& key : keys.split(QLatin1Char(','))) {
-        const QString k = key.trimmed();
-        out << (named ? QStringLiteral("nullif(%1, '') as %1") : QStringLiteral("nullif(%1, '')")).arg(k);
-    }
-    return out.join(QStringLiteral(", "));
-}
-
 SummaryStatement PeriodSummary::NoteStatement(const QString& keys) {
-    return {QStringLiteral("select %1, sum(Fcurrentmoney) as famountmoney, count(*) as sl from tsellout")
-                .arg(KeyColumns(keys, true)),
-            QString(), KeyColumns(keys, false), QString(), QStringLiteral("order by ") + keys};
+    return {keys,
+            QStringLiteral("select %1, sum(Fcurrentmoney) as famountmoney, count(*) as sl from tsellout"),
+            QStringLiteral("sum(famountmoney) as famountmoney, sum(sl) as sl"),
+            {},
+            {},
+            {}};
 }

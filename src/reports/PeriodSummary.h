@@ -2,14 +2,17 @@
 
 #include "reports/ReportWindow.h"
 
-// The statement of a period summary; the filters of the panel join it between the
-// select and the grouping.
+// The statement of a period summary. The rows of the filters are summed twice: per
+// key as stored, a quick sort of the texts as they are, then those few sums per key as
+// stored text compares, so that spellings that differ only in letter case or trailing
+// blanks are one key.
 struct SummaryStatement {
-    QString select;  // "select … from …" with the key columns and the sums
-    QString named;   // a fixed condition on every row; empty for none
-    QString groupBy; // the key columns
-    QString nonZero; // the having condition of "不显求销量为0的货品"; empty: no such box
-    QString orderBy; // "order by …"
+    QString keys;   // the key columns "a, b" of the source, as the result names them
+    QString sums;   // "select %1, … from …": the sums per stored key, %1 the keys
+    QString totals; // "…, …": the result's sums of those per folded key
+    QString named;  // a fixed condition on every row of the source; empty for none
+    QString nonZero; // the having condition of "不显求销量为0的货品" over the sums; empty: no such box
+    QString orderBy; // "order by …"; empty: in the order of the folded keys
 };
 
 // The summaries of a period: the lines or notes of the filtered days, summed per
@@ -27,9 +30,6 @@ public:
     static ReportSetup NoteSetup(const QString& formName, const QString& caption, const QString& templateFile,
                                  const QList<db::GridColumn>& keys);
     static SummaryStatement NoteStatement(const QString& keys);
-    // The key columns "a, b" as the statement selects (named) or groups them: a key
-    // stored as an empty text is the same as none, so both form one row.
-    static QString KeyColumns(const QString& keys, bool named);
 
     QCheckBox* CheckBox2 = nullptr; // "不显求销量为0的货品", when the statement has such a condition
 

@@ -6,14 +6,15 @@ Tfrmhzbb_cpmc* frmhzbb_cpmc = nullptr;
 
 namespace {
 
+const char* const kKeys = "fcode, FNAME, fspec, fcolor, FUNITS";
+const char* const kSums = "select %1, sum(fqty) as fqty, sum(fMoney) as fMoney from view_cpfh_mx";
 // Quantities and amounts are decimals of two places: their sums are rounded to
 // them, so that deliveries and returns that cancel out sum to 0 exactly.
-const char* const kSelect =
-    "select %1, round(sum(fqty), 2) as fqty,"
+const char* const kTotals =
+    "round(sum(fqty), 2) as fqty,"
     " case when round(sum(fqty), 2) <> 0 then round(sum(fMoney), 2) / round(sum(fqty), 2) end as funitprice,"
-    " round(sum(fMoney), 2) as fMoney from view_cpfh_mx";
+    " round(sum(fMoney), 2) as fMoney";
 const char* const kNamed = "rtrim(fname) <> ''";
-const char* const kKeys = "fcode, fname, fspec, fcolor, funits";
 const char* const kNonZero = "round(sum(fqty), 2) <> 0";
 const char* const kOrder = "order by fname collate pinyin, fspec collate pinyin, fcolor collate pinyin";
 
@@ -34,8 +35,6 @@ ReportSetup makeSetup() {
 
 Tfrmhzbb_cpmc::Tfrmhzbb_cpmc(QWidget* parent)
     : PeriodSummary(makeSetup(),
-                    {QString::fromUtf8(kSelect).arg(
-                         KeyColumns(QStringLiteral("fcode, FNAME, fspec, fcolor, FUNITS"), true)),
-                     QString::fromUtf8(kNamed), KeyColumns(QString::fromUtf8(kKeys), false),
-                     QString::fromUtf8(kNonZero), QString::fromUtf8(kOrder)},
+                    {QString::fromUtf8(kKeys), QString::fromUtf8(kSums), QString::fromUtf8(kTotals),
+                     QString::fromUtf8(kNamed), QString::fromUtf8(kNonZero), QString::fromUtf8(kOrder)},
                     parent) {}

@@ -1,5 +1,9 @@
 #include "reports/ReportQuery.h"
 
+QString foldedKey(const QString& column) {
+    return QStringLiteral("nullif(rtrim(%1), '') collate nocase").arg(column);
+}
+
 void ReportQuery::match(const ColumnMatch& column, const QString& text) {
     const QString value = text.trimmed();
     // A null-safe column is never null, so an empty prefix or inner text matches
@@ -62,6 +66,13 @@ void ReportQuery::where(const QString& condition) {
 void ReportQuery::groupBy(const QString& columns, const QString& having) {
     groupBy_ = columns;
     having_ = having;
+}
+
+void ReportQuery::nest(const QString& outer) {
+    select_ = outer.arg(sql());
+    conditions_.clear();
+    groupBy_.clear();
+    having_.clear();
 }
 
 QString ReportQuery::takeConditions() {

@@ -25,6 +25,11 @@ struct ColumnMatch {
     bool nullAsZero = false;
 };
 
+// A text column as the reports group it: without trailing blanks and without letter
+// case, as stored text compares, and an empty text the same as none. The collation is
+// named because the functions drop the column's own.
+QString foldedKey(const QString& column);
+
 // The statement of a report: a fixed select over a source, plus one condition per
 // filter joined by AND, each filter value a bound parameter. The select, the
 // conditions' column references and the order are the window's own constants.
@@ -44,6 +49,11 @@ public:
     // Groups the rows by these columns; a having condition, when given, keeps only
     // some of the groups.
     void groupBy(const QString& columns, const QString& having = {});
+
+    // Makes the statement so far the source of the select `outer`, at its "%1"; the
+    // conditions, grouping and parameters so far stay with it, and the conditions
+    // and grouping that follow are those of `outer`.
+    void nest(const QString& outer);
 
     // The conditions so far joined by AND ("1" when there are none), taken out of
     // the where clause so that the select can use them in an expression; their

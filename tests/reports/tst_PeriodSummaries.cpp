@@ -2,6 +2,7 @@
 // vehicle (notes).
 #include "reports/ReportTest.h"
 
+#include "common/SqlTextCase.h"
 #include "report/DesignerWindow.h"
 #include "report/Report.h"
 #include "reports/PeriodSummaryByCustomer.h"
@@ -164,10 +165,9 @@ private Q_SLOTS:
             << QStringList{"P2:螺母:M6:个:4.00:0.5000:2.00", "P1:螺丝:M6:个:-0.30:1.5000:-0.45"};
 
         const auto C = Summary::Customer;
-        QTest::newRow("customers as the window opens, the name with a blank apart")
+        QTest::newRow("customers as the window opens, the name with a trailing blank the same")
             << C << Filters{} << true
-            << QStringList{"KH01:华联超市:5.00:1", "KH01:华联超市:1.50:1", "KH02:华联超市二店:1.00:1",
-                           "KH03:O'Neil商行:1.50:1"};
+            << QStringList{"KH01:华联超市:6.50:2", "KH02:华联超市二店:1.00:1", "KH03:O'Neil商行:1.50:1"};
         QTest::newRow("customers: one name under two codes, a note without amount counted")
             << C << march() << true
             << QStringList{"KH01:华联超市:100.00:1", "KH02:华联超市二店:20.00:1", "KH04:华联超市::1"};
@@ -199,6 +199,66 @@ private Q_SLOTS:
         s.ToolButton6->click();
         QCOMPARE(shownRows(s, fieldsOf(summary)), rows);
         QCOMPARE(dialogs::testing::texts(), rows.isEmpty() ? QStringList{kNoRows} : QStringList{});
+    }
+
+    // A key written with its ASCII letters in another case or with a trailing blank is
+    // one key: one row in the grid and in the print with the template's sums, shown in
+    // the spelling that sorts first, without the blank.
+    void letterCaseAndTrailingBlanksFormOneRow_data() {
+        QTest::addColumn<Summary>("summary");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("products") << Summary::Product << "P9:挂钩:M6X20:PCS:4.00:5.0000:20.00"
+                                  << "|金额|1|P9|挂钩|M6X20|PCS|4.00|5.0000|20.00|合计|4.00||20.00|";
+        QTest::newRow("customers") << Summary::Customer << "HJ05:ABC五金:20.00:3"
+                                   << "|送货单笔数|1|HJ05|ABC五金|20.00|3|合计|20.00|3|";
+        QTest::newRow("salesmen") << Summary::Salesman << "小LI:20.00:3"
+                                  << "|送货单笔数|1|小LI|20.00|3|合计|20.00|3|";
+        QTest::newRow("vehicles") << Summary::Vehicle << "沪A123:20.00:3"
+                                  << "|送货单笔数|1|沪A123|20.00|3|合计|20.00|3|";
+    }
+    void letterCaseAndTrailingBlanksFormOneRow() {
+        QFETCH(Summary, summary);
+        QFETCH(QString, row);
+        QFETCH(QString, printed);
+        loadFixture(fx->db(), QStringLiteral("reports_letter_case"));
+        PeriodSummary& s = open(summary);
+        Filters april;
+        april.from = {2024, 4, 1};
+        april.to = {2024, 4, 2};
+        april.applyTo(s);
+        s.ToolButton6->click();
+        QCOMPARE(shownRows(s, fieldsOf(summary)), QStringList{row});
+
+        QStringList page;
+        AppDir = QStringLiteral(TEST_SOURCE_DIR "/resources/"); // the shipped templates
+        report::testing::setPreviewHandler([&](report::PreviewWindow&) { page = s.grpt->pageTexts(0); });
+        s.ToolButton11->click();
+        report::testing::setPreviewHandler(nullptr);
+        AppDir.clear();
+        const QString text = page.join(QLatin1Char('|'));
+        QVERIFY2(text.contains(printed), qPrintable(text));
+    }
+
+    // What each summary runs compares, groups and distinguishes its texts without case.
+    void statementsIgnoreLetterCase_data() {
+        QTest::addColumn<Summary>("summary");
+        QTest::newRow("products") << Summary::Product;
+        QTest::newRow("customers") << Summary::Customer;
+        QTest::newRow("salesmen") << Summary::Salesman;
+        QTest::newRow("vehicles") << Summary::Vehicle;
+    }
+    void statementsIgnoreLetterCase() {
+        QFETCH(Summary, summary);
+        PeriodSummary& s = open(summary);
+        march([](Filters& f) {
+            f.customer = "华联";
+            f.salesman = "王";
+        }).applyTo(s);
+        s.ToolButton6->click();
+        QVERIFY(s.qrkmx->isActive());
+        const QStringList spots = sqlcase::caseSensitiveSpots(s.qrkmx->sql());
+        QVERIFY2(spots.isEmpty(), qPrintable(spots.join(QLatin1Char('\n'))));
     }
 
     void theScrewsReallyAddUpToAlmostZero() {

@@ -3,6 +3,7 @@
 #include "app/MenuTable.h"
 #include "clock/Clock.h"
 #include "common/ProgramFixture.h"
+#include "common/SqlTextCase.h"
 #include "common/Xlsx.h"
 #include "data/Globals.h"
 #include "db/DataSet.h"
@@ -40,7 +41,7 @@ private Q_SLOTS:
     }
 
     // Every note line, note or summed group of the last half year, counted apart
-    // from the windows' own statements.
+    // from the windows' own statements, which keep the texts' case-free comparisons.
     void menuOpensAWindowThatAnswers_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("formName");
@@ -131,6 +132,9 @@ private Q_SLOTS:
         QVERIFY(expected > 0);
         QCOMPARE(w->qrkmx->recordCount(), expected);
         QVERIFY(dialogs::testing::texts().isEmpty());
+        // What the window ran compares and groups its texts without case.
+        const QStringList spots = sqlcase::caseSensitiveSpots(w->qrkmx->sql());
+        QVERIFY2(spots.isEmpty(), qPrintable(spots.join(QLatin1Char('\n'))));
 
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("report.xlsx"));
