@@ -567,6 +567,49 @@ private Q_SLOTS:
         QVERIFY2(dialogs::testing::shown().isEmpty(), qPrintable(dialogs::testing::lastText()));
     }
 
+    // Too long a text is refused naming the field as the window shows it: the label of
+    // its header box or the caption of its line column, never the column's own name.
+    void tooLongTextNamesWhatTheOperatorSees_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("line");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("customer name") << "fkhmc" << false << 50 << "客户名称";
+        QTest::newRow("fax") << "ffax" << false << 50 << "传真";
+        QTest::newRow("address") << "flxdz" << false << 250 << "地址";
+        QTest::newRow("product name") << "FNAME" << true << 50 << "产品名称";
+        QTest::newRow("line notes") << "fnotes" << true << 200 << "备注";
+    }
+    void tooLongTextNamesWhatTheOperatorSees() {
+        QFETCH(QString, field);
+        QFETCH(bool, line);
+        QFETCH(int, size);
+        QFETCH(QString, label);
+        TfrmCustomerOut* w = fx->open();
+        trigger(w, "acNew");
+        setValue(w, "fkhmc", QStringLiteral("大润发"));
+        trigger(w, "acAddLine");
+        db::DataSet* ds = line ? w->QDetail : w->QMaster;
+        ds->fieldByName(field)->setValue(QString(size + 1, QChar(0x4E00)));
+        dialogs::testing::clear();
+        QString message;
+        try {
+            if (line) w->QDetail->post();
+            trigger(w, "acSave");
+        } catch (const db::Error& e) {
+            message = e.message();
+        }
+        if (!line) message = dialogs::testing::texts().join(QLatin1Char('\n'));
+        const QString expected =
+            QStringLiteral("“%1”最多只能有 %2 个字符，现在有 %3 个字符，请缩短后再保存。")
+                .arg(label)
+                .arg(size)
+                .arg(size + 1);
+        QVERIFY2(message.contains(expected), qPrintable(message));
+        QVERIFY(!message.contains(field));
+        QCOMPARE(fx->headers(102), 0);
+    }
+
     void f9EmptiesAndFocusesTheBarcodeBox() {
         TfrmCustomerOut* w = fx->open();
         QApplication::setActiveWindow(w);

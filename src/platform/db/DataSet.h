@@ -65,6 +65,10 @@ public:
     QByteArray asBytes() const;
     // The value as shown: display format applied ("0.00", "yyyy-MM-dd", ...).
     QString displayText() const;
+    // The name the operator knows the field by, for messages: its displayLabel, else the
+    // label of a control or the caption of a grid column that shows it (asked through
+    // DataSet::labelWanted), else its name.
+    QString label() const;
 
     // Assigns a value to the current row; the data set must be editing or inserting.
     // Runs onValidate first (which may throw to refuse the value), then onChange.
@@ -265,6 +269,9 @@ Q_SIGNALS:
     // A value of the current row changed; field is null when the whole row did.
     void fieldChanged(db::Field* field);
     void modelReset();
+    // A message names the field: a view that shows it under a label puts that label in
+    // (the first one to answer wins).
+    void labelWanted(const db::Field* field, QString& label);
     void rowInserted(int row);
     void rowRemoved(int row);
     void rowChanged(int row);

@@ -147,9 +147,8 @@ void DataSet::checkTextSizes() const {
             continue;
         const qsizetype length = atoms_.text(cell.atomId()).size();
         if (length <= f->size_) continue;
-        const QString name = f->displayLabel.isEmpty() ? f->fieldName() : f->displayLabel;
         throw Error(QStringLiteral("“%1”最多只能有 %2 个字符，现在有 %3 个字符，请缩短后再保存。")
-                        .arg(name)
+                        .arg(f->label())
                         .arg(f->size_)
                         .arg(length));
     }

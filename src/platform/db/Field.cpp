@@ -239,6 +239,13 @@ QVariant Field::value() const {
     }
 }
 
+QString Field::label() const {
+    if (!displayLabel.isEmpty()) return displayLabel;
+    QString shown;
+    Q_EMIT ds_->labelWanted(this, shown);
+    return shown.isEmpty() ? name_ : shown;
+}
+
 bool Field::isWithheld() const {
     return ds_->withheldFields().contains(name_, Qt::CaseInsensitive);
 }

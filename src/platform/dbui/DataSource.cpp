@@ -24,6 +24,8 @@ void DataSource::setDataSet(DataSet* ds) {
         links_ << connect(ds, &DataSet::modelReset, this, rowMoved);
         links_ << connect(ds, &DataSet::updatingRecord, this,
                           [this](bool& ok) { Q_EMIT updatingRecord(ok); });
+        links_ << connect(ds, &DataSet::labelWanted, this,
+                          [this](const Field* f, QString& label) { Q_EMIT labelWanted(f, label); });
         links_ << connect(ds, &DataSet::fieldChanged, this, [this](Field* f) {
             if (onDataChange) onDataChange(*this, f);
             Q_EMIT dataChanged(f);

@@ -30,8 +30,9 @@ Q_SIGNALS:
     void stateChanged();
     void dataChanged(db::Field* field);
     void dataSetChanged();
-    // Relayed from DataSet::updatingRecord.
+    // Relayed from DataSet::updatingRecord and DataSet::labelWanted.
     void updatingRecord(bool& ok);
+    void labelWanted(const db::Field* field, QString& label);
 
 private:
     QPointer<DataSet> ds_;

@@ -12,11 +12,49 @@
 
 namespace db {
 
+namespace {
+
+// The words of the label whose buddy the control is, as a message quotes them: without
+// its mnemonic marker, the colon after it and the blanks that space out short captions
+// ("传    真：" is "传真").
+QString buddyText(const QWidget* control) {
+    if (!control) return {};
+    for (const QLabel* l : control->window()->findChildren<QLabel*>()) {
+        if (l->buddy() != control) continue;
+        QString text;
+        const QString caption = l->text();
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            if (caption.at(i) == QLatin1Char('&') && ++i == caption.size()) break; // "&&" is one '&'
+            text += caption.at(i);
+        }
+        text = text.trimmed();
+        while (text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xFF1A)))
+            text.chop(1);
+        text = text.trimmed();
+        bool wide = false;
+        for (const QChar ch : text)
+            wide = wide || ch.unicode() > 0xFF;
+        if (wide) {
+            text.removeIf([](QChar ch) { return ch.isSpace(); });
+            return text;
+        }
+        return text.simplified();
+    }
+    return {};
+}
+
+} // namespace
+
 FieldLink::FieldLink(QWidget* control, Kind kind, DataSource* source, const QString& fieldName)
     : QObject(control), control_(control), kind_(kind), source_(source), field_(fieldName) {
     control->setProperty("dbField", fieldName);
     connect(source, &DataSource::dataChanged, this, [this](Field* f) {
         if (!f || f->fieldName().compare(field_, Qt::CaseInsensitive) == 0) refresh();
+    });
+    // A message about the field names it as the label beside this control does.
+    connect(source, &DataSource::labelWanted, this, [this](const Field* f, QString& label) {
+        if (label.isEmpty() && f && f->fieldName().compare(field_, Qt::CaseInsensitive) == 0)
+            label = buddyText(control_);
     });
     // A post from a button that takes no focus still stores what is typed here.
     connect(source, &DataSource::updatingRecord, this, [this](bool& ok) {

@@ -20,6 +20,16 @@ void DBGrid::setDataSet(db::DataSet* ds) {
         dataSetLinks_ << connect(ds, &db::DataSet::updatingRecord, this, [this](bool& ok) {
             if (!committing_ && editorEdited_ && !commitEditor()) ok = false;
         });
+        // A message about a field names it by its column's caption.
+        dataSetLinks_ << connect(
+            ds, &db::DataSet::labelWanted, this, [this](const db::Field* f, QString& label) {
+                if (!label.isEmpty() || !f) return;
+                for (const db::GridColumn& c : columns())
+                    if (!c.caption.isEmpty() && c.field.compare(f->fieldName(), Qt::CaseInsensitive) == 0) {
+                        label = c.caption;
+                        return;
+                    }
+            });
         // A cancelled row drops what its open cell holds.
         dataSetLinks_ << connect(ds, &db::DataSet::stateChanged, this, [this] {
             if (!committing_ && editorEdited_ && dataSet() && !dataSet()->isEditing()) discardEditor();

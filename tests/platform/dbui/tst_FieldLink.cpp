@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -154,6 +155,56 @@ private Q_SLOTS:
         Q_EMIT qty.editingFinished();
         QVERIFY(dialogs::testing::lastText().contains(QStringLiteral("不是有效的数值")));
         QCOMPARE(q.fieldByName(QStringLiteral("fQty"))->asFloat(), 1.0);
+    }
+
+    // Too long a text is refused naming the field as the window labels it: the label
+    // whose buddy shows the field, without its mnemonic, its colon and the blanks that
+    // space out its characters; the field's own name only where nothing labels it.
+    void tooLongTextNamesItsLabel_data() {
+        QTest::addColumn<QString>("label"); // beside the box; empty for none
+        QTest::addColumn<QString>("displayLabel");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("label") << "产品代码："
+                               << ""
+                               << "产品代码";
+        QTest::newRow("spaced label") << "代　　码 ："
+                                      << ""
+                                      << "代码";
+        QTest::newRow("latin label") << "&Product  code:"
+                                     << ""
+                                     << "Product code";
+        QTest::newRow("no label") << ""
+                                  << ""
+                                  << "fCode";
+        QTest::newRow("the field's own label") << "代码："
+                                               << "编码"
+                                               << "编码";
+    }
+    void tooLongTextNamesItsLabel() {
+        QFETCH(QString, label);
+        QFETCH(QString, displayLabel);
+        QFETCH(QString, named);
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from t order by id"));
+        q.fieldByName(QStringLiteral("fCode"))->displayLabel = displayLabel;
+        q.open();
+        DataSource ds(&q);
+        QWidget window;
+        auto* code = new QLineEdit(&window);
+        bind(code, &ds, QStringLiteral("fCode"));
+        if (!label.isEmpty()) (new QLabel(label, &window))->setBuddy(code);
+        q.edit();
+        q.fieldByName(QStringLiteral("fCode"))->setValue(QStringLiteral("ABCDEFG"));
+        QString message;
+        try {
+            q.post();
+        } catch (const Error& e) {
+            message = e.message();
+        }
+        QCOMPARE(message,
+                 QStringLiteral("“%1”最多只能有 5 个字符，现在有 7 个字符，请缩短后再保存。").arg(named));
+        QCOMPARE(conn.scalar(QStringLiteral("select fCode from t where id = 1")).toString(),
+                 QStringLiteral("A"));
     }
 
     // A post from a button that takes no focus: what is still typed in a box is

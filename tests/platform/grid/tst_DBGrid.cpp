@@ -178,6 +178,23 @@ private Q_SLOTS:
         QCOMPARE(g.visibleColumns(), (QList<int>{0, 1, 3}));
     }
 
+    // Too long a text in a grid is refused naming the column as its caption does.
+    void tooLongTextNamesItsColumn() {
+        auto q = openT();
+        DBGrid g;
+        g.setDataSet(q.get());
+        g.setColumns(lineColumns());
+        q->edit();
+        q->fieldByName(QStringLiteral("fCode"))->setValue(QStringLiteral("ABCDEFGHIJK"));
+        QString message;
+        try {
+            q->post();
+        } catch (const Error& e) {
+            message = e.message();
+        }
+        QCOMPARE(message, QStringLiteral("“代码”最多只能有 10 个字符，现在有 11 个字符，请缩短后再保存。"));
+    }
+
     // A total wider than its column widens the column after each requery; one the
     // operator narrowed again is cut on the right, never on the left.
     void footerKeepsLeadingDigits() {
