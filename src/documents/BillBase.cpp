@@ -389,7 +389,7 @@ void TfrmBillBase::QMasterAfterPost() {
         transaction_.rollback();
         dialogs::errorWithDetail(QStringLiteral("存盘失败！"), text, this);
         restoreHeader();
-        throw db::Abort();
+        throw db::Abort(text);
     }
     LinkDetail();
 }
@@ -435,12 +435,13 @@ void TfrmBillBase::QMasterAfterCancel() {
     transaction_.rollback();
 }
 
-void TfrmBillBase::QMasterPostError(db::DataSet&, const db::Error& e, db::ErrorAction& action) {
+void TfrmBillBase::QMasterPostError(db::DataSet&, const db::Error& e, db::ErrorAction&) {
     // The text first: the rollback is a statement of its own and clears the error list.
     const QString text = GetDBErrorText(e);
     transaction_.rollback();
     dialogs::error(QStringLiteral("存盘失败!") + text, this);
-    action = db::ErrorAction::Abort;
+    // Aborted with the engine's words, for an action that reports its own failure too.
+    throw db::Abort(text.trimmed());
 }
 
 void TfrmBillBase::QMasterDeleteError(db::DataSet&, const db::Error& e, db::ErrorAction& action) {

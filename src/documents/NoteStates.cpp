@@ -32,8 +32,8 @@ void set(db::DataSet& notes, const char* field, const QVariant& value) {
 }
 
 // Puts the note into editing, lets change set its columns and posts, under the
-// hourglass. A failure shows "操作失败！" with its reason (a silent abort has shown
-// its own box already) and leaves the note in editing.
+// hourglass. A failure shows "操作失败！" with its reason (after the box of the save
+// that refused it, whose reason it repeats) and leaves the note in editing.
 bool postState(db::DataSet& notes, QWidget* parent, const std::function<void()>& change) {
     QString reason;
     {
@@ -43,7 +43,8 @@ bool postState(db::DataSet& notes, QWidget* parent, const std::function<void()>&
             change();
             notes.post();
             return true;
-        } catch (const db::Abort&) {
+        } catch (const db::Abort& e) {
+            reason = e.reason();
         } catch (const db::Error& e) {
             reason = e.message();
         } catch (const std::exception& e) {

@@ -116,7 +116,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QStringList>("texts");
         // The window's own check speaks through the failure box; a database refusal has
-        // its own box first.
+        // its own box first, and the failure box repeats the engine's words.
         QTest::newRow("no customer name") << "update tsellout set fkhmc = null where fID = 94"
                                           << QStringList{QStringLiteral("你确定要审核当前单据吗?"),
                                                          QStringLiteral("操作失败！\r\n请指定客户！")};
@@ -125,7 +125,7 @@ private Q_SLOTS:
                " begin select raise(abort, '此单据不能审核'); end"
             << QStringList{QStringLiteral("你确定要审核当前单据吗?"),
                            QStringLiteral("存盘失败!\n\r此单据不能审核 (错误码:1811)"),
-                           QStringLiteral("操作失败！\r\n")};
+                           QStringLiteral("操作失败！\r\n此单据不能审核 (错误码:1811)")};
     }
     void failedPostsSayOperationFailedAndKeepTheEdit() {
         QFETCH(QString, setup);

@@ -27,7 +27,15 @@ private:
 // user why (or when nothing needs saying). Callers catch it and show nothing.
 class Abort : public std::exception {
 public:
+    Abort() = default;
+    // What the handler has told the user, for a caller that reports the failure of its
+    // larger operation in its own words too.
+    explicit Abort(QString reason) : reason_(std::move(reason)) {}
+    const QString& reason() const { return reason_; }
     const char* what() const noexcept override { return "aborted"; }
+
+private:
+    QString reason_;
 };
 
 // One entry of a connection's error list: the engine's message and native code.
