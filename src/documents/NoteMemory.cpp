@@ -7,11 +7,12 @@ namespace notememory {
 namespace sql {
 
 // Texts match trimmed and without letter case. The names that an index serves are
-// folded with lower() on both sides, the form of the index; the rest name NOCASE.
+// folded with lower() on both sides, the form of the index; the rest name NOCASE. A
+// customer's name is trimmed at both ends: typed with a leading blank it is still his.
 const char* const kListHolds = "select count(*) from trefcode where trim(domain_no) = :domain collate nocase"
                                " and trim(low_value) = :value collate nocase";
 const char* const kAddListValue = "insert into trefcode (domain_no, low_value) values (:domain, :value)";
-const char* const kCustomerNamed = "select count(*) from tCustomer where lower(rtrim(fname)) = lower(:name)";
+const char* const kCustomerNamed = "select count(*) from tCustomer where lower(trim(fname)) = lower(:name)";
 // A product column without value matches an empty line value: products entered in the
 // product editor may leave them empty either way. Every column is folded as the index
 // on the whole key holds it.
@@ -34,18 +35,16 @@ const char* const kAddPrice =
     " values (:customer, :customerCode, :code, :name, :spec, :colour, :unit, :price)";
 
 const char* const kNoteTotal = "select coalesce(sum(fmoney), 0) from tselloutsub where fID = :fid";
-// The customer's notes through the index on (fkhmc, fID), compared without letter case
-// as the column is: a name that trims to :name lies from :name up to :name followed by
-// '!', the character after the blank. The lines through the line index alone.
+// The customer's note ids from the index on (lower(trim(fkhmc)), fID, fkhmc) alone (the
+// name as stored makes it cover the statement), their lines from the line index alone.
 const char* const kOtherNotesTotal =
     "select coalesce(sum(l.fMoney), 0) from tsellout h join tselloutsub l on l.fID = h.fID"
-    " where h.fkhmc >= :name and h.fkhmc < :name || '!' and rtrim(h.fkhmc) = :name collate nocase"
-    " and h.fID <> :fid";
+    " where lower(trim(h.fkhmc)) = lower(:name) and h.fID <> :fid";
 // The receipts view names each receipt by its customer; going to the customers by name
 // first finds the receipts through their customer index instead of reading them all.
 const char* const kReceiptsTotal =
     "select coalesce(sum(p.fSum), 0) from tCustomer c join tPayCustomer p on p.fCustomerID = c.fID"
-    " where lower(rtrim(c.fName)) = lower(:name)";
+    " where lower(trim(c.fName)) = lower(:name)";
 
 } // namespace sql
 

@@ -72,6 +72,36 @@ private Q_SLOTS:
                  (QVariantList{-44.75, 38.34, -6.41}));
     }
 
+    // A customer name typed with blanks around it is the customer's: a note saved under
+    // any of its spellings counts in the next note's balance, and it is one customer.
+    void balanceOfANameTypedWithBlanks_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("leading blank first") << " 前空客户"
+                                             << "前空客户";
+        QTest::newRow("leading blank next") << "前空客户"
+                                            << " 前空客户";
+        QTest::newRow("blanks around both") << "  前空客户 "
+                                            << " 前空客户  ";
+    }
+    void balanceOfANameTypedWithBlanks() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        open();
+        newNote(first);
+        addLine(w, QStringLiteral("螺丝"), 40, 2.5);
+        trigger(w, "acSave");
+        newNote(second);
+        addLine(w, QStringLiteral("螺母"), 2, 0.5);
+        trigger(w, "acSave");
+        QCOMPARE(db().select(QStringLiteral("select famountmoney, Fcurrentmoney, fbalancemoney"
+                                            " from tsellout where fID = 103"))
+                     .rows.front(),
+                 (QVariantList{100.0, 1.0, 101.0}));
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from tCustomer where trim(fName) = '前空客户'")),
+                 1);
+    }
+
     // Every way of writing header and lines stores the note's total.
     void noteTotalByEveryWayOfSaving_data() {
         QTest::addColumn<QString>("how");

@@ -102,14 +102,14 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from tproduct_customprice")), 1);
     }
 
-    // The balance counts the notes whose name is the customer's, trimmed at the end and
-    // without letter case, and no other: not a longer name, one with a leading blank or
-    // ending in another blank character, nor the note being saved.
+    // The balance counts the notes whose name is the customer's, trimmed at both ends and
+    // without letter case, and no other: not a longer name or one ending in another blank
+    // character, nor the note being saved.
     void balanceCountsOnlyTheCustomersNotes_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<double>("otherNotes");
-        QTest::newRow("stored spellings") << QStringLiteral("abc五金") << 3.0;
-        QTest::newRow("typed in capitals") << QStringLiteral("ABC五金") << 3.0;
+        QTest::newRow("stored spellings") << QStringLiteral("abc五金") << 275.0;
+        QTest::newRow("typed in capitals") << QStringLiteral("ABC五金") << 275.0;
         QTest::newRow("shorter name") << QStringLiteral("abc五") << 32.0;
         QTest::newRow("longer name") << QStringLiteral("ABC五金X") << 4.0;
         QTest::newRow("empty name") << QString() << 0.0;
@@ -119,12 +119,57 @@ private Q_SLOTS:
         QFETCH(double, otherNotes);
         conn.execute(QStringLiteral(
             "insert into tsellout (fID, fkhmc) values (1, 'abc五金'), (2, 'ABC五金  '), (3, 'abc五金x'),"
-            " (4, 'abc五金' || char(9)), (5, ' abc五金'), (6, 'abc五'), (7, 'Abc五金'), (8, null), (9, '')"));
+            " (4, 'abc五金' || char(9)), (5, ' abc五金'), (6, 'abc五'), (7, 'Abc五金'), (8, null), (9, ''),"
+            " (10, '  ABC五金 ')"));
         conn.execute(QStringLiteral("insert into tselloutsub (fID, fMoney) values (1, 1), (2, 0.5), (2, 1.5),"
-                                    " (3, 4), (4, 8), (5, 16), (6, 32), (7, 64), (8, 128)"));
+                                    " (3, 4), (4, 8), (5, 16), (6, 32), (7, 64), (8, 128), (10, 256)"));
         const Balance b = balance(conn, name, 7);
         QCOMPARE(b.otherNotes, otherNotes);
         QCOMPARE(b.note, 64.0);
+    }
+
+    // A customer stored with blanks around the name is the note's customer: its receipts
+    // count, and the customer memory adds no second one.
+    void customerStoredWithBlanks_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed"); // as the note form passes it: trimmed
+        QTest::newRow("leading blank") << QStringLiteral(" 前空客户") << QStringLiteral("前空客户");
+        QTest::newRow("blanks around") << QStringLiteral("  前空客户  ") << QStringLiteral("前空客户");
+        QTest::newRow("trailing blank") << QStringLiteral("前空客户 ") << QStringLiteral("前空客户");
+    }
+    void customerStoredWithBlanks() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        conn.execute(QStringLiteral("insert into tCustomer (fCode, fName) values ('K1', :n)"),
+                     {{QStringLiteral("n"), stored}});
+        conn.execute(QStringLiteral("insert into tPayCustomer (fID, fCustomerID, fSum)"
+                                    " select 1, fID, 30 from tCustomer"));
+        QVERIFY(!rememberCustomer(conn, {QString(), typed, {}, {}, {}, {}}));
+        QCOMPARE(count(QStringLiteral("select count(*) from tCustomer")), 1);
+        QCOMPARE(balance(conn, typed, 1).receipts, 30.0);
+    }
+
+    // Every look-up of the balance and the customer memory is served by an index: the
+    // customer's notes and their lines without reading the notes themselves.
+    void balanceLooksUpThroughIndexes_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("other notes") << QString::fromUtf8(sql::kOtherNotesTotal);
+        QTest::newRow("receipts") << QString::fromUtf8(sql::kReceiptsTotal);
+        QTest::newRow("customer") << QString::fromUtf8(sql::kCustomerNamed);
+    }
+    void balanceLooksUpThroughIndexes() {
+        QFETCH(QString, sql);
+        const db::ResultSet plan =
+            conn.select(QStringLiteral("explain query plan ") + sql,
+                        {{QStringLiteral("name"), QStringLiteral("x")}, {QStringLiteral("fid"), 1}});
+        QStringList steps;
+        for (const QVariantList& row : plan.rows)
+            steps << row.last().toString();
+        for (const QString& step : steps) {
+            QVERIFY2(step.startsWith(QLatin1String("SEARCH")), qPrintable(steps.join(QLatin1Char('\n'))));
+            if (step.contains(QLatin1String("tsellout"), Qt::CaseInsensitive))
+                QVERIFY2(step.contains(QLatin1String("COVERING INDEX")), qPrintable(step));
+        }
     }
 
     void twoCopiesAddEachEntryOnce() {

@@ -59,8 +59,10 @@
 --   as NOCASE does), and the index holds the same expression: the engine does not
 --   match an expression index declared with a collation. The customer name of the
 --   notes, the most frequent such lookup, has an index on lower(rtrim(fkhmc)) and
---   the date (a statement is one customer's notes of a period), the customers one
---   on lower(rtrim(fName)). The save of a note looks up each line's product and
+--   the date (a statement is one customer's notes of a period). The balance of a
+--   saved note trims the customer's name at both ends (a name typed with a leading
+--   blank is the customer's): lower(trim(fkhmc)) with the note ids for his notes,
+--   lower(trim(fName)) for the customers. The save of a note looks up each line's product and
 --   the customer's price of it: their indexes hold the whole key folded the same
 --   way (fName, fSpec, fColor and the unit; the price's customer name
 --   before them), since a name alone can stand for dozens of products. Report
@@ -144,9 +146,11 @@ CREATE INDEX ix_tsellout_fID ON tsellout (fID, fCancelFlag, fDate, fkhmc);
 CREATE INDEX ix_tsellout_fDate ON tsellout (fDate);
 CREATE INDEX ix_tsellout_fNO ON tsellout (fNO);
 CREATE INDEX ix_tsellout_fkhbh ON tsellout (fkhbh);
--- A customer's notes with their ids, read without the notes themselves (the balance
--- snapshot of a save sums their lines).
-CREATE INDEX ix_tsellout_fkhmc_fID ON tsellout (fkhmc, fID);
+-- A customer's notes with their ids by lower(trim(fkhmc)) = lower(:name), read without the
+-- notes themselves (the balance snapshot of a save sums their lines): the name as stored
+-- is in the index too, since the engine reads a column of an indexed expression from the
+-- table.
+CREATE INDEX ix_tsellout_trim_fkhmc_fID ON tsellout (lower(trim(fkhmc)), fID, fkhmc);
 -- Balances and statements find a customer's notes by lower(rtrim(fkhmc)) = lower(:name), most
 -- often within a date range.
 CREATE INDEX ix_tsellout_rtrim_fkhmc ON tsellout (lower(rtrim(fkhmc)), fDate);
@@ -245,8 +249,9 @@ CREATE TABLE tCustomer (
 );
 CREATE INDEX ix_tCustomer_fCode ON tCustomer (fCode);
 CREATE INDEX ix_tCustomer_fName ON tCustomer (fName);
--- Receipts and balances find a customer by lower(rtrim(fName)) = lower(:name).
-CREATE INDEX ix_tCustomer_rtrim_fName ON tCustomer (lower(rtrim(fName)));
+-- The balance's receipts and the customer memory find a customer by
+-- lower(trim(fName)) = lower(:name).
+CREATE INDEX ix_tCustomer_trim_fName ON tCustomer (lower(trim(fName)));
 CREATE INDEX ix_tCustomer_fAreaCode ON tCustomer (fAreaCode);
 
 CREATE TABLE tArea (
