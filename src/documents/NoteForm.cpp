@@ -513,10 +513,20 @@ void TfrmCustomerOut::LoadNoteOptions() {
 
 void TfrmCustomerOut::OpenLookupLists() {
     for (db::DataSet* ds : {QStorage, QStorageManager, Qseller, QSHCH, qunits, qcpinfo, qcpname, qcpgg, qcpys,
-                            QCustomer, QHKQX, QSellOrder, QProducts})
+                            QHKQX, QSellOrder})
         if (!ds->isActive()) ds->open();
+    RefreshList(QCustomer, QStringLiteral("tCustomer"), customersRead_);
+    RefreshList(QProducts, QStringLiteral("tProduct"), productsRead_);
     for (db::DataSet* ds : {Qwlgs, Qpsfs, Qfkfs, QXSLB})
         ds->isActive() ? ds->requery() : ds->open();
+}
+
+void TfrmCustomerOut::RefreshList(db::DataSet* list, const QString& table, db::Connection::Stamp& read) {
+    // Taken before the read: a change while it reads is read the next time.
+    const db::Connection::Stamp now = list->connection()->stamp(table);
+    if (list->isActive() && now == read) return;
+    list->isActive() ? list->requery() : list->open();
+    read = now;
 }
 
 void TfrmCustomerOut::OpenNotes() {

@@ -176,6 +176,9 @@ protected:
     void SetLineAmount();
     // Writes the pending line changes in a transaction of their own.
     void WriteLines();
+    // Opens a look-up list, or reads it again when its table changed since it was read
+    // (read stamps that moment); an unchanged list is not read again.
+    void RefreshList(db::DataSet* list, const QString& table, db::Connection::Stamp& read);
     notememory::LineKey LineKeyAt(int row) const;
     // The product list's current row into the line when the box stored its key there
     // (product by code or by name): the other key always, the rest where present.
@@ -200,9 +203,9 @@ private:
     void fillCustomer(const QVariant& name, const QVariant& contact, const QVariant& tel,
                       const QVariant& address);
     bool exiting_ = false;
-    // Whether the running save chain added a customer or a product to the master data.
-    bool addedCustomer_ = false;
-    bool addedProduct_ = false;
+    // What the customer and product lists' tables were when the lists were read.
+    db::Connection::Stamp customersRead_;
+    db::Connection::Stamp productsRead_;
 };
 
 extern TfrmCustomerOut* frmCustomerOut;

@@ -10,7 +10,6 @@
 using notekit::hasValue;
 
 void TfrmCustomerOut::acSaveExecute() {
-    addedCustomer_ = addedProduct_ = false;
     TfrmBillBase::acSaveExecute();
     RememberNewEntries();
     SnapshotBalance();
@@ -24,14 +23,11 @@ void TfrmCustomerOut::acSaveExecute() {
                          this);
     }
     acPrintExecute(); // asks "您确定要打印吗!" itself
-    // Only what this save added is new to the look-ups; reading 3,000 products again
-    // after every save cost more than the save.
-    for (auto [ds, added] : {std::pair{QProducts, addedProduct_}, std::pair{QCustomer, addedCustomer_}}) {
-        if (!ds->isActive())
-            ds->open();
-        else if (added)
-            ds->requery();
-    }
+    // Customers and products added anywhere since the lists were read (this chain, an
+    // editor, the other connection, another copy of the program) are offered now; a list
+    // whose table did not change is not read again: 3,000 products cost more than the save.
+    RefreshList(QProducts, QStringLiteral("tProduct"), productsRead_);
+    RefreshList(QCustomer, QStringLiteral("tCustomer"), customersRead_);
 }
 
 void TfrmCustomerOut::WriteLines() {
@@ -52,7 +48,6 @@ void TfrmCustomerOut::RememberNewEntries() {
         const std::optional<QString> code = notememory::rememberCustomer(
             c, {text("fkhbh"), text("fkhmc"), text("flxr"), text("flxdh"), text("flxdz"), text("ffax")});
         if (code) {
-            addedCustomer_ = true;
             QMaster->edit();
             QMaster->fieldByName(QStringLiteral("fkhbh"))->setValue(*code);
             QMaster->post();
@@ -80,7 +75,6 @@ void TfrmCustomerOut::RememberProducts() {
             const std::optional<QString> code = notememory::rememberProduct(
                 c, LineKeyAt(r), QDetail->valueAt(r, QStringLiteral("fcode")).toString());
             if (!code) continue;
-            addedProduct_ = true;
             QDetail->moveTo(r);
             QDetail->edit();
             QDetail->fieldByName(QStringLiteral("fcode"))->setValue(*code);

@@ -6,6 +6,7 @@
 #include "documents/NoteTest.h"
 #include "masterdata/MasterdataTest.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using dialogs::Button;
@@ -321,6 +322,53 @@ private Q_SLOTS:
     }
 
     // The save ends with one print question: OK prints the note and marks it printed.
+    // Customers and products added anywhere since the lists were read are offered after
+    // the next save: through the window's own connection (as the master-data editors
+    // write), through the program's other connection, or by another copy of the program
+    // on the file. A save reads a list again only when its table may have changed.
+    void listsOfferWhatWasAddedElsewhere_data() {
+        QTest::addColumn<QString>("writer"); // own, other, copy; empty for none
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<bool>("customersRead");
+        QTest::addColumn<bool>("productsRead");
+        const QString customer =
+            QStringLiteral("insert into tCustomer (fCode, fName, fStatus) values ('KH9001', '新开客户', 1)");
+        const QString product =
+            QStringLiteral("insert into tProduct (fCode, fName, fStatus) values ('CP9001', '新到货品', 1)");
+        QTest::newRow("customer, own connection") << "own" << customer << true << false;
+        QTest::newRow("product, own connection") << "own" << product << false << true;
+        QTest::newRow("customer, other connection") << "other" << customer << true << true;
+        QTest::newRow("product, another copy") << "copy" << product << true << true;
+        QTest::newRow("nothing added") << "" << QString() << false << false;
+    }
+    void listsOfferWhatWasAddedElsewhere() {
+        QFETCH(QString, writer);
+        QFETCH(QString, insert);
+        QFETCH(bool, customersRead);
+        QFETCH(bool, productsRead);
+        company(QStringLiteral("ftag1 = 0, ftag2 = 0")); // the save itself adds neither
+        open();
+        if (writer == QLatin1String("own")) dmClient->adocnClient->execute(insert);
+        if (writer == QLatin1String("other")) db().execute(insert);
+        if (writer == QLatin1String("copy")) {
+            db::Connection copy;
+            copy.open(dmClient->adocnClient->fileName(), QString());
+            copy.execute(insert);
+        }
+        QSignalSpy customerReads(w->QCustomer, &db::DataSet::modelReset);
+        QSignalSpy productReads(w->QProducts, &db::DataSet::modelReset);
+        newNote(QStringLiteral("大润发"), QStringLiteral("KH02"));
+        addLine(w, QStringLiteral("螺丝"), 1, 2);
+        trigger(w, "acSave");
+        QCOMPARE(fx->headers(102), 1);
+        QCOMPARE(!customerReads.isEmpty(), customersRead);
+        QCOMPARE(!productReads.isEmpty(), productsRead);
+        QCOMPARE(w->QCustomer->locate(QStringLiteral("fCode"), QStringLiteral("KH9001")),
+                 insert.contains(QLatin1String("KH9001")));
+        QCOMPARE(w->QProducts->locate(QStringLiteral("fCode"), QStringLiteral("CP9001")),
+                 insert.contains(QLatin1String("CP9001")));
+    }
+
     void printQuestion_data() {
         QTest::addColumn<Button>("answer");
         QTest::newRow("OK") << Button::Ok;

@@ -158,6 +158,7 @@ void Connection::open(const QString& fileName, const QString& password) {
         if (rc != SQLITE_OK) failOpen(rc, QString::fromUtf8(sqlite3_errmsg(handle)));
     }
     sqlite3_busy_handler(handle, &Connection::busyWait, this);
+    sqlite3_update_hook(handle, &Connection::rowWritten, this);
     sqlite3_extended_result_codes(handle, 1);
     // Reading the schema proves the key: a wrong password or a damaged file fails
     // here and not at the first query of some window.
@@ -168,6 +169,10 @@ void Connection::open(const QString& fileName, const QString& password) {
     db_ = handle;
     fileName_ = fileName;
     password_ = password;
+    ++openings_;
+    rowsWritten_.clear();
+    lastTable_.clear();
+    lastCount_ = nullptr;
     registerFunctions();
     Q_EMIT opened();
 }
@@ -180,6 +185,32 @@ void Connection::close() {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     tables_.clear();
+}
+
+void Connection::rowWritten(void* self, int, const char*, const char* table, long long) {
+    auto* c = static_cast<Connection*>(self);
+    if (!c->lastCount_ || c->lastTable_ != table) {
+        c->lastTable_ = table;
+        std::string key = c->lastTable_;
+        for (char& ch : key)
+            if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
+        c->lastCount_ = &c->rowsWritten_[key];
+    }
+    ++*c->lastCount_;
+}
+
+Connection::Stamp Connection::stamp(const QString& table) {
+    Stamp s;
+    if (!db_) return s;
+    s.opening = openings_;
+    const auto it = rowsWritten_.find(table.toLower().toStdString());
+    if (it != rowsWritten_.end()) s.rowsWritten = it->second;
+    sqlite3_stmt* stmt = prepare(QStringLiteral("PRAGMA data_version"));
+    const StatementGuard guard(stmt);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW) fail(rc);
+    s.fileVersion = sqlite3_column_int64(stmt, 0);
+    return s;
 }
 
 void Connection::setBusyTimeout(int ms) {

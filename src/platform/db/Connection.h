@@ -12,6 +12,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -110,6 +112,21 @@ public:
 
     sqlite3* handle() const { return db_; }
 
+    // Whether a table may have changed since it was read, for a reader that keeps its
+    // rows: a stamp of the table taken before the read differs from one taken later once
+    // rows of the table were written through this connection (counted as each row is
+    // written, so a rolled-back write counts too) or another connection committed to the
+    // file (the engine's data_version: the other connection of this program, another
+    // copy of it). Deleting every row of a table in one statement through this
+    // connection is not counted: the engine clears the table without row writes.
+    struct Stamp {
+        int opening = 0;
+        qint64 fileVersion = -1;
+        quint64 rowsWritten = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp stamp(const QString& table);
+
     // While a batch is open, execute() and select() prepare each SQL text once and
     // reuse the statement: a batch of rows written by the same few statements pays
     // for their preparation once. Batches nest; the statements are finished when the
@@ -149,6 +166,8 @@ private:
     ProviderError engineFailure(int rc, const QString& context = {}) const;
     void registerFunctions();
     static int busyWait(void* self, int attempts);
+    static void rowWritten(void* self, int operation, const char* database, const char* table,
+                           long long rowId);
     void finishBatchStatements();
 
     sqlite3* db_ = nullptr;
@@ -160,6 +179,13 @@ private:
     QHash<QString, std::shared_ptr<TableInfo>> tables_;
     int batches_ = 0;
     QHash<QString, sqlite3_stmt*> batchStatements_;
+    int openings_ = 0;
+    // Rows written per table (lower-case name) through this connection since it opened;
+    // the counter of the table written last is kept at hand, as a save writes one table's
+    // rows in a row.
+    std::unordered_map<std::string, quint64> rowsWritten_;
+    std::string lastTable_;
+    quint64* lastCount_ = nullptr;
 };
 
 // Finishes a prepared statement when it goes out of scope.
