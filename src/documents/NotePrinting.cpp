@@ -21,14 +21,6 @@ namespace {
 const char* const kNoHeader = "select * from tsellout where 1=0";
 const char* const kNoLines = "select * from tSellOutSub where 1=0";
 
-// What a note whose prices are hidden from the operator never carries to paper, a
-// preview, an export or the designer: the lines' prices and amounts, and the
-// header's amounts that add them up.
-const QStringList kHiddenLineFields = {QStringLiteral("fUnitPrice"), QStringLiteral("fMoney"),
-                                       QStringLiteral("fPrePrice")};
-const QStringList kHiddenHeaderFields = {QStringLiteral("Fcurrentmoney"), QStringLiteral("famountmoney"),
-                                         QStringLiteral("fbalancemoney")};
-
 // Hidden as the note form hides them: a locked note, for an operator without the
 // price right.
 bool pricesHidden(const db::DataSet* master) {
@@ -82,10 +74,10 @@ void NoteReport::BindNote(db::DataSet* master, db::DataSet* detail) {
     heldMaster_.reset();
     heldDetail_.reset();
     if (pricesHidden(master)) {
-        heldMaster_ = db::MemDataSet::copyOf(*master, kHiddenHeaderFields, true);
+        heldMaster_ = db::MemDataSet::copyOf(*master, notestate::LockedHeaderFields, true);
         master = heldMaster_.get();
         if (detail) {
-            heldDetail_ = db::MemDataSet::copyOf(*detail, kHiddenLineFields);
+            heldDetail_ = db::MemDataSet::copyOf(*detail, notestate::LockedLineFields);
             detail = heldDetail_.get();
         }
     }

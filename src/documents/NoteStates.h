@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -42,6 +43,14 @@ bool signBack(db::DataSet& notes, QWidget* parent);
 // then "加密成功" / "解密成功". A failed post throws; its message is the window's.
 // With no note it says so and changes nothing.
 void setLocked(db::DataSet& notes, bool locked, QWidget* parent);
+
+// What a locked note keeps from an operator without the price right, on screen, on
+// paper and in every copy: its lines' prices, amounts and cost, and the header's
+// amounts that add them up.
+inline const QStringList LockedLineFields = {QStringLiteral("fUnitPrice"), QStringLiteral("fMoney"),
+                                             QStringLiteral("fPrePrice")};
+inline const QStringList LockedHeaderFields = {
+    QStringLiteral("Fcurrentmoney"), QStringLiteral("famountmoney"), QStringLiteral("fbalancemoney")};
 
 // Whether the line columns 单价 and 金额 are shown for a note with this lock flag:
 // nothing changes (nullopt) while the flag is null; hidden for a locked note unless

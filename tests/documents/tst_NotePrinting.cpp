@@ -282,8 +282,8 @@ private Q_SLOTS:
         QCOMPARE(header->valueAt(header->recNo(), QStringLiteral("fNO")).toString(),
                  value(w, "fNO").toString());
         QCOMPARE(header->valueAt(header->recNo(), QStringLiteral("Fcurrentmoney")).isNull(), !shown);
-        // The form's own lines keep their values, and so does the file.
-        QCOMPARE(w->QDetail->fieldByName(QStringLiteral("fUnitPrice"))->isNull(), false);
+        // The form's own lines hold the prices only where they are shown; the file keeps them.
+        QCOMPARE(w->QDetail->fieldByName(QStringLiteral("fUnitPrice"))->isNull(), !shown);
         QCOMPARE(f->scalar(QStringLiteral("select sum(fMoney) from tselloutsub where fID = 1")),
                  QStringLiteral("15.05"));
     }

@@ -7,6 +7,7 @@
 #include "documents/NotePrinting.h"
 #include "documents/NoteStates.h"
 #include "documents/NoteTest.h"
+#include "documents/ReadOnlyNoteView.h"
 #include "documents/SignBackScanWindow.h"
 #include "grid/DBGrid.h"
 
@@ -338,6 +339,85 @@ private Q_SLOTS:
         w->QMaster->setSql(QStringLiteral("select * from tsellout where fID < 0"));
         w->QMaster->open();
         QCOMPARE(shown(), int(lockedShown));
+    }
+
+    // Without the price right, a locked note's line prices, amounts and costs are not
+    // even held: no cell (as the accessibility interface or a copy reads them) and no
+    // footer of the note window or of the read-only view has them. Another note shows
+    // its own again.
+    void lockedPricesAreNotHeld_data() {
+        QTest::addColumn<QString>("priceRight");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("locked, without the right") << "" << true << false;
+        QTest::newRow("unlocked, without the right") << "" << false << true;
+        QTest::newRow("locked, with the right") << "A" << true << true;
+    }
+    void lockedPricesAreNotHeld() {
+        QFETCH(QString, priceRight);
+        QFETCH(bool, locked);
+        QFETCH(bool, shown);
+        run(QStringLiteral("update tselloutsub set fPrePrice = 0.75 where fID in (93, 94)"));
+        fx->program->db().execute(QStringLiteral("update tsellout set flock = :l where fID = 93"),
+                                  {{"l", int(locked)}});
+        PriceRightFlag = priceRight;
+        w->QMaster->requery();
+        auto check = [](TfrmCustomerOut* f, bool held, const QString& total) {
+            QVERIFY(f->QDetail->recordCount() > 0);
+            const db::DataSetModel* model = f->wwDGDetail->model();
+            for (int r = 0; r < f->QDetail->recordCount(); ++r)
+                for (const QString& field : {QStringLiteral("fUnitPrice"), QStringLiteral("fMoney")}) {
+                    const QModelIndex cell = model->index(r, f->wwDGDetail->columnOf(field));
+                    QCOMPARE(!model->data(cell).toString().isEmpty(), held);
+                }
+            for (const char* field : {"fUnitPrice", "fMoney", "fPrePrice"})
+                QCOMPARE(f->QDetail->fieldByName(QString::fromLatin1(field))->isNull(), !held);
+            QCOMPARE(f->wwDGDetail->footerText(QStringLiteral("fMoney")), held ? total : QString());
+            QCOMPARE(f->wwDGDetail->footerText(QStringLiteral("fQty")), QStringLiteral("6"));
+        };
+        for (int fid : {94, 93}) // reached from an unlocked note
+            QVERIFY(showNote(w, fid));
+        check(w, shown, QStringLiteral("5.00"));
+
+        TfrmQueryCustomerOut* view = TfrmQueryCustomerOut::ShowNote(w, QStringLiteral("93"));
+        check(view, shown, QStringLiteral("5.00"));
+        delete view;
+
+        QVERIFY(showNote(w, 94));
+        QCOMPARE(w->QDetail->fieldByName(QStringLiteral("fUnitPrice"))->displayText(),
+                 QStringLiteral("1.5000"));
+        QCOMPARE(w->wwDGDetail->footerText(QStringLiteral("fMoney")), QStringLiteral("1.50"));
+        QVERIFY(showNote(w, 93));
+        check(w, shown, QStringLiteral("5.00"));
+    }
+
+    // An operator without the price right may still change a locked note's lines: each
+    // amount follows the quantity at its stored price, the prices stay as stored and are
+    // remembered as the customer's, and the note's total adds up the stored amounts.
+    void editingALockedNoteKeepsItsPrices() {
+        run(QStringLiteral("update tsellout set flock = 1 where fID = 93"));
+        w->QMaster->requery();
+        QVERIFY(showNote(w, 93));
+        trigger(w, "acModify");
+        w->QDetail->first();
+        w->QDetail->edit();
+        w->QDetail->fieldByName(QStringLiteral("fQty"))->setValue(4);
+        w->QDetail->post();
+        w->QDetail->last();
+        trigger(w, "acDelLine");
+        trigger(w, "acSave");
+        QCOMPARE(dialogs::testing::texts(), QStringList{kPrintQuestion});
+        const db::ResultSet lines = fx->program->db().select(
+            QStringLiteral("select fQty, fUnitPrice, fMoney from tselloutsub where fID = 93 order by id"));
+        QCOMPARE(lines.rows.size(), size_t(1));
+        QCOMPARE(lines.rows.front(), (QVariantList{4, 1.5, 6}));
+        QCOMPARE(stored(93, "Fcurrentmoney").toDouble(), 6.0);
+        QCOMPARE(fx->program->db()
+                     .scalar(QStringLiteral("select funitprice from tproduct_customprice"
+                                            " where fkhname = '华联超市' and fname = '螺丝'"))
+                     .toDouble(),
+                 1.5);
+        QVERIFY(w->QDetail->fieldByName(QStringLiteral("fMoney"))->isNull());
     }
 
     // "删除" of the window: printed notes only when the company's option allows it.
