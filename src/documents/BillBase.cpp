@@ -385,9 +385,7 @@ void TfrmBillBase::QMasterAfterPost() {
         transaction_.commit();
         QDetail->commitUpdates();
     } catch (const std::exception& e) {
-        const QString text = messageOf(e);
-        transaction_.rollback();
-        dialogs::errorWithDetail(QStringLiteral("存盘失败！"), text, this);
+        const QString text = AbandonWrite(transaction_, e, WriteFailure::SaveDetail);
         restoreHeader();
         throw db::Abort(text);
     }
@@ -436,18 +434,12 @@ void TfrmBillBase::QMasterAfterCancel() {
 }
 
 void TfrmBillBase::QMasterPostError(db::DataSet&, const db::Error& e, db::ErrorAction&) {
-    // The text first: the rollback is a statement of its own and clears the error list.
-    const QString text = GetDBErrorText(e);
-    transaction_.rollback();
-    dialogs::error(QStringLiteral("存盘失败!") + text, this);
     // Aborted with the engine's words, for an action that reports its own failure too.
-    throw db::Abort(text.trimmed());
+    throw db::Abort(AbandonWrite(transaction_, e).trimmed());
 }
 
 void TfrmBillBase::QMasterDeleteError(db::DataSet&, const db::Error& e, db::ErrorAction& action) {
-    const QString text = GetDBErrorText(e);
-    transaction_.rollback();
-    dialogs::error(QStringLiteral("删除失败!") + text, this);
+    AbandonWrite(transaction_, e, WriteFailure::Delete);
     action = db::ErrorAction::Abort;
 }
 

@@ -258,9 +258,7 @@ void TfrmPaymentBase::QMasterAfterPost() {
     try {
         transaction_.commit();
     } catch (const std::exception& e) {
-        const QString text = GetDBErrorText(e);
-        transaction_.rollback();
-        showPostFailure(text);
+        AbandonWrite(transaction_, e, postFailure());
         // Nothing of it reached the file: the window shows what is stored.
         const QVariant id = MasterValue(QStringLiteral("fID"));
         QMaster->requery();
@@ -270,24 +268,16 @@ void TfrmPaymentBase::QMasterAfterPost() {
 }
 
 void TfrmPaymentBase::QMasterPostError(db::DataSet&, const db::Error& e, db::ErrorAction& action) {
-    // The text first: the rollback is a statement of its own and clears the error list.
-    const QString text = GetDBErrorText(e);
-    transaction_.rollback();
-    showPostFailure(text);
+    AbandonWrite(transaction_, e, postFailure());
     action = db::ErrorAction::Abort;
 }
 
-void TfrmPaymentBase::showPostFailure(const QString& reason) {
-    if (confirming_)
-        dialogs::errorWithDetail(QStringLiteral("操作失败！"), reason.trimmed(), this);
-    else
-        dialogs::error(QStringLiteral("存盘失败!") + reason, this);
+RecordWindow::WriteFailure TfrmPaymentBase::postFailure() const {
+    return confirming_ ? WriteFailure::Operation : WriteFailure::Save;
 }
 
 void TfrmPaymentBase::QMasterDeleteError(db::DataSet&, const db::Error& e, db::ErrorAction& action) {
-    const QString text = GetDBErrorText(e);
-    transaction_.rollback();
-    dialogs::error(QStringLiteral("删除失败!") + text, this);
+    AbandonWrite(transaction_, e, WriteFailure::Delete);
     action = db::ErrorAction::Abort;
 }
 

@@ -90,8 +90,8 @@ private:
     void createHeaderControls();
     void layOutHeader();
     void lockDates();
-    // "存盘失败!" with the reason; an audit's failure is "操作失败！" instead.
-    void showPostFailure(const QString& reason);
+    // A failed save says "存盘失败!"; an audit's says "操作失败！".
+    WriteFailure postFailure() const;
     SaveTransaction transaction_;
     bool dateEditable_ = false;
     bool confirming_ = false; // the post is an audit's

@@ -151,6 +151,27 @@ QString RecordWindow::GetDBErrorText(const std::exception* e) const {
     return c->errors().isEmpty() ? QString() : dbErrorText(c, std::exception());
 }
 
+QString RecordWindow::AbandonWrite(SaveTransaction& transaction, const std::exception& e,
+                                   WriteFailure failure) {
+    const QString reason = failure == WriteFailure::SaveDetail ? messageOf(e) : GetDBErrorText(e);
+    transaction.rollback();
+    switch (failure) {
+    case WriteFailure::Save:
+        dialogs::error(QStringLiteral("存盘失败!") + reason, this);
+        break;
+    case WriteFailure::Delete:
+        dialogs::error(QStringLiteral("删除失败!") + reason, this);
+        break;
+    case WriteFailure::Operation:
+        dialogs::errorWithDetail(QStringLiteral("操作失败！"), reason.trimmed(), this);
+        break;
+    case WriteFailure::SaveDetail:
+        dialogs::errorWithDetail(QStringLiteral("存盘失败！"), reason, this);
+        break;
+    }
+    return reason;
+}
+
 void RecordWindow::acNewExecute() {
     try {
         record_->append();

@@ -10,6 +10,7 @@ class QAction;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
+class SaveTransaction;
 namespace db {
 class DataSet;
 class DataSource;
@@ -19,7 +20,7 @@ class DataSource;
 // notes and the receipts. It holds the tool bar with the actions they share (new, edit,
 // delete, the four moves, save, cancel, find, print, close), what those actions do to
 // the edited data set, their enabling, the permission flags, the close question
-// "是否保存当前的修改？" and the text of a failed write.
+// "是否保存当前的修改？", and the text and handling of a failed write.
 //
 // A derived window, in its constructor: makes its edited data set and its data source
 // and names them (SetRecord), adds its own actions, then lays the rest of the tool bar
@@ -113,6 +114,20 @@ protected:
     // deletable; print = CanPrint and printable; find = not E; first and prior = not E
     // and not at the beginning; next and last = not E and not at the end.
     void EnableRecordActions(bool modifiable, bool deletable, bool printable);
+
+    // The box that tells of a failed write, with the reason it takes.
+    enum class WriteFailure {
+        Save,       // "存盘失败!" + GetDBErrorText
+        Delete,     // "删除失败!" + GetDBErrorText
+        Operation,  // "操作失败！", a line break, GetDBErrorText without its leading break
+        SaveDetail, // "存盘失败！", a line break, the exception's own message
+    };
+    // A write that failed after the transaction began: reads the reason first (the
+    // rollback is a statement of its own and clears the connection's error list), rolls
+    // the transaction back and shows the box. Returns the reason, for the abort that
+    // follows.
+    QString AbandonWrite(SaveTransaction& transaction, const std::exception& e,
+                         WriteFailure failure = WriteFailure::Save);
 
     QVBoxLayout* WindowLayout; // the tool bar, then what the derived window adds
 

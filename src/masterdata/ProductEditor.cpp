@@ -553,18 +553,13 @@ void TfrmBaseProduct::QBaseInfoBeforePost() {
                                                       {QStringLiteral("Spec"), text("fSpec")},
                                                       {QStringLiteral("Color"), text("fColor")}});
     } catch (const db::Error& e) {
-        const QString detail = GetDBErrorText(&e);
-        transaction_.rollback();
-        dialogs::error(QStringLiteral("存盘失败!") + detail, this);
+        AbandonWrite(transaction_, e);
         throw db::Abort();
     }
 }
 
 void TfrmBaseProduct::QBaseInfoPostError(db::DataSet&, const db::Error& e, db::ErrorAction& action) {
-    // The text first: the rollback is a statement of its own and clears the error list.
-    const QString detail = GetDBErrorText(&e);
-    transaction_.rollback();
-    dialogs::error(QStringLiteral("存盘失败!") + detail, this);
+    AbandonWrite(transaction_, e);
     action = db::ErrorAction::Abort;
 }
 
@@ -578,9 +573,7 @@ void TfrmBaseProduct::commitPost() {
     try {
         transaction_.commit();
     } catch (const db::Error& e) {
-        const QString detail = GetDBErrorText(&e);
-        transaction_.rollback();
-        dialogs::error(QStringLiteral("存盘失败!") + detail, this);
+        AbandonWrite(transaction_, e);
         restoreAfterFailedCommit();
         throw db::Abort();
     }

@@ -30,6 +30,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <sqlite3.h>
 
 using dialogs::Button;
 
@@ -392,6 +393,42 @@ private Q_SLOTS:
         QCOMPARE(w->QMaster->state(), remove ? db::DataSetState::Browse : db::DataSetState::Edit);
         QCOMPARE(value(w, "fID").toInt(), 14);
         QCOMPARE(stored(14, "fSum").toDouble(), 1500.0);
+    }
+
+    // A save or audit whose commit fails (another connection reading holds the file) is
+    // rolled back and told; the window shows the receipt as stored.
+    void failedCommit_data() {
+        QTest::addColumn<bool>("audit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("save") << false << "存盘失败!\n\r";
+        QTest::newRow("audit") << true << "操作失败！\r\n";
+    }
+    void failedCommit() {
+        QFETCH(bool, audit);
+        QFETCH(QString, text);
+        open();
+        QVERIFY(showReceipt(11));
+        client().setBusyTimeout(0);
+        sqlite3_stmt* reader = DM->ADOCon->prepare(QStringLiteral("select fID from tPayCustomer"));
+        QCOMPARE(sqlite3_step(reader), SQLITE_ROW);
+        if (audit) {
+            dialogs::testing::queueAnswer(Button::Ok);
+            trigger(w, "acConfirm");
+        } else {
+            trigger(w, "acModify");
+            setValue(w, "fSum", 99);
+            trigger(w, "acSave");
+        }
+        sqlite3_finalize(reader);
+        const QString shown = dialogs::testing::lastText();
+        QVERIFY2(shown.startsWith(text) && shown.size() > text.size(), qPrintable(shown));
+        QVERIFY(!client().inTransaction());
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Browse);
+        QCOMPARE(value(w, "fID").toInt(), 11);
+        QCOMPARE(value(w, "fSum").toDouble(), 1500.0);
+        QCOMPARE(value(w, "fSubmitFlag").toInt(), 0);
+        QCOMPARE(stored(11, "fSum").toDouble(), 1500.0);
+        QCOMPARE(stored(11, "fSubmitFlag").toInt(), 0);
     }
 
     // A save or delete inside a transaction that another window holds open joins it and

@@ -262,16 +262,31 @@ private Q_SLOTS:
         QCOMPARE(lineCosts(), lines);
     }
 
-    // A product whose write fails leaves the note lines as they were.
+    // A product whose write fails leaves the note lines as they were, and a back-fill
+    // that fails leaves the product as it was.
+    void backFillGoesWithTheProduct_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("product refused") << "tProduct"
+                                         << "不能修改产品";
+        QTest::newRow("back-fill refused") << "tselloutsub"
+                                           << "不能回填成本";
+    }
     void backFillGoesWithTheProduct() {
-        fx->db().execute(QStringLiteral("create trigger refuse before update on tProduct begin select "
-                                        "raise(abort, '不能修改产品'); end"));
+        QFETCH(QString, table);
+        QFETCH(QString, refusal);
+        fx->db().execute(
+            QStringLiteral("create trigger refuse before update on %1 begin select raise(abort, '%2'); end")
+                .arg(table, refusal));
         modify(QStringLiteral("P001"));
         f("fPrePrice")->setValue(5);
         w->acSave->trigger();
-        QVERIFY(dialogs::testing::lastText().startsWith(QStringLiteral("存盘失败!\n\r不能修改产品")));
+        QVERIFY(dialogs::testing::lastText().startsWith(QStringLiteral("存盘失败!\n\r") + refusal));
         QCOMPARE(q()->state(), db::DataSetState::Edit);
         QCOMPARE(lineCosts(), QStringLiteral("0,3,null,0,0,0,0"));
+        QCOMPARE(
+            fx->count(QStringLiteral("select count(*) from tProduct where fCode = 'P001' and fPrePrice = 5")),
+            0);
         QVERIFY(!dmClient->adocnClient->inTransaction());
 
         fx->db().execute(QStringLiteral("drop trigger refuse"));
