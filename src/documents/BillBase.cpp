@@ -152,14 +152,7 @@ void TfrmBillBase::buildTopPanel() {
     pnlTop = new QFrame(this);
     pnlTop->setObjectName(QStringLiteral("pnlTop"));
     auto* top = new QVBoxLayout(pnlTop);
-    lblBillCaption = new QLabel(pnlTop);
-    lblBillCaption->setObjectName(QStringLiteral("lblBillCaption"));
-    QFont captionFont = lblBillCaption->font();
-    captionFont.setPixelSize(24);
-    captionFont.setBold(true);
-    captionFont.setUnderline(true);
-    lblBillCaption->setFont(captionFont);
-    lblBillCaption->setAlignment(Qt::AlignCenter);
+    lblBillCaption = CreateBillCaption(pnlTop);
     top->addWidget(lblBillCaption);
 
     auto* numberRow = new QHBoxLayout;

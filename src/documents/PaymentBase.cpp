@@ -99,14 +99,7 @@ void TfrmPaymentBase::createHeaderControls() {
     pnlTop->setObjectName(QStringLiteral("pnlTop"));
     pnlTop->setFrameShape(QFrame::StyledPanel);
 
-    lblBillCaption = new QLabel(pnlTop);
-    lblBillCaption->setObjectName(QStringLiteral("lblBillCaption"));
-    QFont captionFont = lblBillCaption->font();
-    captionFont.setPixelSize(24);
-    captionFont.setBold(true);
-    captionFont.setUnderline(true);
-    lblBillCaption->setFont(captionFont);
-    lblBillCaption->setAlignment(Qt::AlignCenter);
+    lblBillCaption = CreateBillCaption(pnlTop);
     lblSubmit = new QLabel(QStringLiteral("*已审核*"), pnlTop);
     lblSubmit->setObjectName(QStringLiteral("lblSubmit"));
     lblSubmit->setStyleSheet(QStringLiteral("color: blue;"));

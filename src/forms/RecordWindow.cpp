@@ -9,6 +9,7 @@
 #include "ui/Dialogs.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -149,6 +150,18 @@ QString RecordWindow::GetDBErrorText(const std::exception* e) const {
     const db::Connection* c = record_->connection();
     if (e) return dbErrorText(c, *e);
     return c->errors().isEmpty() ? QString() : dbErrorText(c, std::exception());
+}
+
+QLabel* RecordWindow::CreateBillCaption(QWidget* parent) {
+    auto* caption = new QLabel(parent);
+    caption->setObjectName(QStringLiteral("lblBillCaption"));
+    QFont font = caption->font();
+    font.setPixelSize(24);
+    font.setBold(true);
+    font.setUnderline(true);
+    caption->setFont(font);
+    caption->setAlignment(Qt::AlignCenter);
+    return caption;
 }
 
 QString RecordWindow::AbandonWrite(SaveTransaction& transaction, const std::exception& e,

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAction;
+class QLabel;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
@@ -114,6 +115,10 @@ protected:
     // deletable; print = CanPrint and printable; find = not E; first and prior = not E
     // and not at the beginning; next and last = not E and not at the end.
     void EnableRecordActions(bool modifiable, bool deletable, bool printable);
+
+    // The caption over a document's header (lblBillCaption): large, bold, underlined
+    // and centred; the derived window gives it its text.
+    QLabel* CreateBillCaption(QWidget* parent);
 
     // The box that tells of a failed write, with the reason it takes.
     enum class WriteFailure {
