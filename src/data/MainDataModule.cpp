@@ -1,6 +1,7 @@
 #include "data/MainDataModule.h"
 
 #include "data/Globals.h"
+#include "data/ReferenceLists.h"
 #include "settings/Settings.h"
 
 TDM* DM = nullptr;
@@ -8,8 +9,6 @@ TDM* DM = nullptr;
 namespace {
 const char* const kCompanyInfoSql = "Select * from tCompanyInfo";
 const char* const kLogDataSql = "select * from tsyslog  where id1=0";
-// fID makes every salesman a row of its own when two hold the same texts.
-const char* const kDepartmentSql = "select fID,fcode,fname,fnotes from Tseller order by fname collate pinyin";
 } // namespace
 
 void openDatabase(db::Connection& connection) {
@@ -30,7 +29,7 @@ TDM::TDM(QObject* parent) : QObject(parent) {
     LogData->setSql(QString::fromUtf8(kLogDataSql));
     Qdepartment = new db::DataSet(ADOCon, this);
     Qdepartment->setObjectName(QStringLiteral("Qdepartment"));
-    Qdepartment->setSql(QString::fromUtf8(kDepartmentSql));
+    Qdepartment->setSql(QString::fromUtf8(lookuplists::kSalesmenByName));
     S_department = new db::DataSource(Qdepartment, this);
     S_department->setObjectName(QStringLiteral("S_department"));
     ADOLook = new db::DataSet(ADOCon, this);

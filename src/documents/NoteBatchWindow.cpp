@@ -1,6 +1,7 @@
 #include "documents/NoteBatchWindow.h"
 
 #include "clock/Clock.h"
+#include "data/ReferenceLists.h"
 #include "db/Transaction.h"
 #include "documents/NoteForm.h"
 #include "documents/NoteKit.h"
@@ -26,7 +27,6 @@ TfrmPLCL* frmPLCL = nullptr;
 
 namespace {
 
-const char* const kCustomers = "select fID, fCode, fName from tCustomer order by fName collate pinyin";
 // A note without a number, hand number or customer name is never listed.
 const char* const kNotes = "select * from tsellout where rtrim(fNO) like :no escape '\\'"
                            " and rtrim(fHandWorkNO) like :handNo escape '\\'"
@@ -47,7 +47,7 @@ TfrmPLCL::TfrmPLCL(QWidget* parent) : TfrmLookupBase(parent) {
     setWindowTitle(QStringLiteral("批量处理"));
     resize(860, 600);
 
-    QCustomer = clientQuery(this, QStringLiteral("QCustomer"), QString::fromUtf8(kCustomers));
+    QCustomer = clientQuery(this, QStringLiteral("QCustomer"), QString::fromUtf8(lookuplists::kCustomers));
     QNotes = clientQuery(this, QStringLiteral("QNotes"), QString::fromUtf8(kNotes), false);
 
     QGridLayout* criteria = buildCriteria();

@@ -47,12 +47,6 @@ namespace {
 const char* const kNotesSince = "select * from tsellout where fDate >= :fromDate";
 const char* const kLines = "select * from tSellOutSub where fID=:fID ORDER BY ID";
 
-const char* const kCustomers = "Select fID,fCode,fName,faddress,ftel ,fRelation,ffullname,ffax from "
-                               "tCustomer order by fname collate pinyin";
-const char* const kSellers = "Select fcode,fname from tseller order by fcode";
-const char* const kVehicles = "Select * from trefcode where domain_no='送货车号' order by tag";
-const char* const kLogistics = "Select * from trefcode where domain_no='快递物流' order by tag";
-const char* const kPaymentMethods = "Select * from trefcode where domain_no='付款方式' order by tag";
 const char* const kDeliveryMethods = "Select * from trefcode where domain_no='送货方式' order by tag";
 const char* const kPaymentTerms = "Select * from trefcode where domain_no='货款期限' order by tag";
 const char* const kSalesCategories = "Select * from trefcode where domain_no='销售类别' order by tag";
@@ -148,11 +142,11 @@ void TfrmCustomerOut::setupQueries() {
     auto list = [this](const char* name, const char* sql) {
         return clientQuery(this, QString::fromLatin1(name), QString::fromUtf8(sql));
     };
-    QCustomer = list("QCustomer", kCustomers);
-    Qseller = list("Qseller", kSellers);
-    QSHCH = list("QSHCH", kVehicles);
-    Qwlgs = list("Qwlgs", kLogistics);
-    Qfkfs = list("Qfkfs", kPaymentMethods);
+    QCustomer = list("QCustomer", lookuplists::kCustomerContacts);
+    Qseller = list("Qseller", lookuplists::kSalesmen);
+    QSHCH = list("QSHCH", lookuplists::kVehicles);
+    Qwlgs = list("Qwlgs", lookuplists::kLogistics);
+    Qfkfs = list("Qfkfs", lookuplists::kPaymentMethods);
     Qpsfs = list("Qpsfs", kDeliveryMethods);
     QHKQX = list("QHKQX", kPaymentTerms);
     QXSLB = list("QXSLB", kSalesCategories);

@@ -6,6 +6,7 @@
 #include "data/ClientDataModule.h"
 #include "data/Globals.h"
 #include "data/MainDataModule.h"
+#include "data/ReferenceLists.h"
 #include "documents/NoteKit.h"
 #include "documents/Templates.h"
 #include "forms/Actions.h"
@@ -40,12 +41,6 @@ const char* const kNotes = "select * from tsellout where rtrim(fkhmc) like :cust
                            " and rtrim(ifnull(fpaymode, '0')) like :payMode escape '\\'"
                            " and fDate >= :dateFrom and fDate < :dateAfter order by fID";
 const char* const kLines = "select * from tselloutsub where fid = :fID order by id";
-const char* const kCustomers = "select fcode, fname from tcustomer order by fname collate pinyin";
-const char* const kCustomerById = "select fcode, fname from tcustomer where fid = :id";
-const char* const kSellers = "select fcode, fname from tseller order by fcode";
-const char* const kVehicles = "select * from trefcode where domain_no = '送货车号' order by tag";
-const char* const kLogistics = "select * from trefcode where domain_no = '快递物流' order by tag";
-const char* const kPaymentMethods = "select * from trefcode where domain_no = '付款方式' order by tag";
 
 // The nodes of the state tree and the notes each one lets through; nodes without a
 // column show every note.
@@ -97,11 +92,11 @@ void Tfrm_shdlb::createQueries() {
     qrkmx = query(DM->ADOCon, "qrkmx", kNotes);
     Qdetail = query(DM->ADOCon, "Qdetail", kLines);
     Qdetail->setMasterSource(qrkmx);
-    qgys = query(DM->ADOCon, "qgys", kCustomers);
-    Qseller = query(dmClient->adocnClient, "Qseller", kSellers);
-    qshch = query(dmClient->adocnClient, "qshch", kVehicles);
-    Qwlgs = query(dmClient->adocnClient, "Qwlgs", kLogistics);
-    Qfkfs = query(dmClient->adocnClient, "Qfkfs", kPaymentMethods);
+    qgys = query(DM->ADOCon, "qgys", lookuplists::kCustomers);
+    Qseller = query(dmClient->adocnClient, "Qseller", lookuplists::kSalesmen);
+    qshch = query(dmClient->adocnClient, "qshch", lookuplists::kVehicles);
+    Qwlgs = query(dmClient->adocnClient, "Qwlgs", lookuplists::kLogistics);
+    Qfkfs = query(dmClient->adocnClient, "Qfkfs", lookuplists::kPaymentMethods);
 }
 
 void Tfrm_shdlb::buildFilters() {
@@ -364,8 +359,8 @@ void Tfrm_shdlb::dblk1Change() {
 
 void Tfrm_shdlb::dblk1DblClick() {
     if (pickCustomer(this) <= 0) return;
-    const db::ResultSet r =
-        DM->ADOCon->select(QString::fromUtf8(kCustomerById), {{QStringLiteral("id"), SelectedRecordId}});
+    const db::ResultSet r = DM->ADOCon->select(QString::fromUtf8(lookuplists::kCustomerById),
+                                               {{QStringLiteral("id"), SelectedRecordId}});
     if (r.rows.empty()) return;
     dblk1->setEditText(r.rows.front().at(1).toString());
     dblk1->setToolTip(r.rows.front().at(0).toString());

@@ -1,6 +1,7 @@
 #include "masterdata/CustomerPriceList.h"
 
 #include "data/MainDataModule.h"
+#include "data/ReferenceLists.h"
 #include "forms/Actions.h"
 #include "grid/DBGrid.h"
 #include "masterdata/FormKit.h"
@@ -18,7 +19,6 @@ Tkhbjform* khbjform = nullptr;
 
 namespace {
 
-const char* const kCustomersSql = "select fcode,fname from tcustomer order by fname collate pinyin";
 const char* const kPricesSql = "Select * from tproduct_customprice  order by fkhname collate pinyin";
 // Contains-matches on all five texts; an entry without one of them counts as having
 // an empty text there.
@@ -57,7 +57,7 @@ Tkhbjform::Tkhbjform(QWidget* parent) : Tbaseform(parent) {
 
     Qcustomer = new db::DataSet(DM->ADOCon, this);
     Qcustomer->setObjectName(QStringLiteral("Qcustomer"));
-    Qcustomer->setSql(QString::fromUtf8(kCustomersSql));
+    Qcustomer->setSql(QString::fromUtf8(lookuplists::kCustomers));
     Qcustomer->setReadOnly(true);
     Qprice = new db::DataSet(DM->ADOCon, this);
     Qprice->setObjectName(QStringLiteral("Qprice"));

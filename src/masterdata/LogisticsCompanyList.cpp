@@ -1,5 +1,7 @@
 #include "masterdata/LogisticsCompanyList.h"
 
+#include "data/ReferenceLists.h"
+
 Tfrmwlgs* frmwlgs = nullptr;
 
 namespace {
@@ -8,7 +10,7 @@ const RefListConfig kConfig = {
     "frmwlgs",
     "物流公司维护",
     "快递物流",
-    "Select * from trefcode where domain_no='快递物流' order by tag",
+    lookuplists::kLogistics,
     {{"low_value", "物流公司", 81},
      {"mid_value", "联系人", 89},
      {"meaning", "联系电话", 100},

@@ -1,5 +1,7 @@
 #include "masterdata/PaymentMethodList.h"
 
+#include "data/ReferenceLists.h"
+
 Tfrmfkfs* frmfkfs = nullptr;
 
 namespace {
@@ -8,7 +10,7 @@ const RefListConfig kConfig = {
     "frmfkfs",
     "付款方式维护",
     "付款方式",
-    "Select * from trefcode where domain_no='付款方式' order by tag",
+    lookuplists::kPaymentMethods,
     {{"low_value", "付款方式", 117}, {"tag", "序号", 92}},
 };
 

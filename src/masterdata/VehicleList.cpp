@@ -1,5 +1,7 @@
 #include "masterdata/VehicleList.h"
 
+#include "data/ReferenceLists.h"
+
 Tfrmshch* frmshch = nullptr;
 
 namespace {
@@ -8,7 +10,7 @@ const RefListConfig kConfig = {
     "frmshch",
     "送货车号维护",
     "送货车号",
-    "Select * from trefcode where domain_no='送货车号' order by tag",
+    lookuplists::kVehicles,
     {{"low_value", "送货车号", 117}, {"tag", "序号", 92}},
 };
 

@@ -33,9 +33,6 @@
 namespace {
 
 const char* const kProducts = "select * from view_cpinfo  order by fname collate pinyin";
-const char* const kSellers = "Select fcode,fname from tseller order by fcode";
-const char* const kVehicles = "Select * from trefcode where domain_no='送货车号' order by tag";
-const char* const kCustomerById = "select fcode, fname from tCustomer where fID = :id";
 const char* const kProductById = "select fcode, fname, fspec from tProduct where fID = :id";
 const char* const kNoRows = "对不起,无相应数据!";
 const char* const kNoteId = "tSellOut.fID";
@@ -255,7 +252,7 @@ void ReportWindow::buildFilterPanel() {
         connect(dblk2, &grid::LookupCombo::doubleClicked, this, [this] { dblk2DblClick(); });
     }
     if (f & ReportFilter::Salesman) {
-        Qseller = list("Qseller", dmClient->adocnClient, QString::fromUtf8(kSellers));
+        Qseller = list("Qseller", dmClient->adocnClient, QString::fromUtf8(lookuplists::kSalesmen));
         DBLK_SELLER = lookup(QStringLiteral("DBLK_SELLER"), Qseller, QStringLiteral("fcode"),
                              {{QStringLiteral("fcode"), QStringLiteral("编号"), 8},
                               {QStringLiteral("fname"), QStringLiteral("姓名"), 12}});
@@ -265,7 +262,7 @@ void ReportWindow::buildFilterPanel() {
         connect(DBLK_SELLER, &grid::LookupCombo::closedUp, this, [this] { DBLK_SELLERChange(); });
     }
     if (f & ReportFilter::Vehicle) {
-        QSHCH = list("QSHCH", dmClient->adocnClient, QString::fromUtf8(kVehicles));
+        QSHCH = list("QSHCH", dmClient->adocnClient, QString::fromUtf8(lookuplists::kVehicles));
         dblk_ch = lookup(QStringLiteral("dblk_ch"), QSHCH, QStringLiteral("low_value"),
                          {{QStringLiteral("low_value"), setup_.vehicleTitle, 14}});
         addRow(QStringLiteral("送货车号："), dblk_ch);
@@ -488,7 +485,7 @@ bool ReportWindow::takePick(int id, const char* sql, grid::LookupCombo* box, QVa
 
 void ReportWindow::dblk1DblClick() {
     QVariantList row;
-    if (takePick(pickCustomer(this), kCustomerById, dblk1, row))
+    if (takePick(pickCustomer(this), lookuplists::kCustomerById, dblk1, row))
         dblk1->setToolTip(row.at(0).toString().trimmed());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ReferenceLists.h"
 #include "dbui/DataSetModel.h"
 #include "forms/ListWindowBase.h"
 #include "reports/ReportQuery.h"
@@ -66,12 +67,9 @@ struct ReportSetup {
     // The customer box: its name, its list (fcode and fname), and whether a
     // double-click opens the customer picker and its hint shows the customer's code.
     QString customerBox = QStringLiteral("dblk1");
-    QString customerList = QStringLiteral("select fcode,fname from tcustomer order by fname collate pinyin");
+    QString customerList = QString::fromUtf8(lookuplists::kCustomers);
     // The customers with a name, for windows whose rows are matched by the name.
-    static QString namedCustomerList() {
-        return QStringLiteral(
-            "select fcode,fname from tcustomer where trim(fname) <> '' order by fname collate pinyin");
-    }
+    static QString namedCustomerList() { return QString::fromUtf8(lookuplists::kNamedCustomers); }
     bool customerPicker = true;
     QString orderNumberLabel = QStringLiteral("订单号：");
     QString voidedCaption = QStringLiteral("不显示作废单据");
