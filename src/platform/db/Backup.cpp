@@ -32,6 +32,28 @@ struct Target {
     }
 };
 
+// Copies every page of the database `from` into `to`, a step at a time, telling
+// progress the pages done and the total after each step that copied. Returns the
+// last step's result: SQLITE_DONE when the copy is whole. Throws Error when the
+// copy cannot begin.
+int copyPages(sqlite3* to, sqlite3* from, const std::function<void(int, int)>& progress) {
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup) {
+        const int code = sqlite3_extended_errcode(to);
+        throw Error(engineText(to, code), code);
+    }
+    int rc;
+    do {
+        rc = sqlite3_backup_step(backup, kPagesPerStep);
+        if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
+            const int total = sqlite3_backup_pagecount(backup);
+            progress(total - sqlite3_backup_remaining(backup), total);
+        }
+    } while (rc == SQLITE_OK);
+    sqlite3_backup_finish(backup);
+    return rc;
+}
+
 } // namespace
 
 void backupDatabase(Connection& source, const QString& target,
@@ -59,19 +81,7 @@ void backupDatabase(Connection& source, const QString& target,
     // file between two steps (which would make the copy start over, endlessly
     // under steady writing); they wait for it like for any reader.
     Transaction snapshot(source, Transaction::Kind::Read);
-    sqlite3_backup* backup = sqlite3_backup_init(copy.handle, "main", source.handle(), "main");
-    if (!backup) {
-        const Error e(engineText(copy.handle, SQLITE_ERROR), sqlite3_extended_errcode(copy.handle));
-        throw e;
-    }
-    do {
-        rc = sqlite3_backup_step(backup, kPagesPerStep);
-        if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
-            const int total = sqlite3_backup_pagecount(backup);
-            progress(total - sqlite3_backup_remaining(backup), total);
-        }
-    } while (rc == SQLITE_OK);
-    sqlite3_backup_finish(backup);
+    rc = copyPages(copy.handle, source.handle(), progress);
     snapshot.rollback(); // ends the read
     if (rc != SQLITE_DONE) throw Error(engineText(copy.handle, rc), sqlite3_extended_errcode(copy.handle));
     rc = sqlite3_close_v2(copy.handle);
@@ -90,23 +100,10 @@ void restoreDatabase(Connection& target, const QString& source,
     if (target.inTransaction()) throw Error(QStringLiteral("事务已经开始"));
     Connection from;
     from.open(source, target.password());
-    sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", from.handle(), "main");
-    if (!backup) {
-        const int code = sqlite3_extended_errcode(target.handle());
-        throw Error(engineText(target.handle(), code), code);
-    }
     // The target stays locked from the first step until the backup finishes, so no
     // other connection ever reads a half-copied file; an unfinished backup rolls
     // the target back.
-    int rc;
-    do {
-        rc = sqlite3_backup_step(backup, kPagesPerStep);
-        if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
-            const int total = sqlite3_backup_pagecount(backup);
-            progress(total - sqlite3_backup_remaining(backup), total);
-        }
-    } while (rc == SQLITE_OK);
-    sqlite3_backup_finish(backup);
+    const int rc = copyPages(target.handle(), from.handle(), progress);
     target.forgetSchema();
     if (rc != SQLITE_DONE) {
         const int code =
