@@ -34,6 +34,23 @@ QList<db::Connection*> connections() {
     return all;
 }
 
+// Every data set on the two connections, open or not: those of the data modules and
+// of every window, shown or hidden. Held by pointers that know when a set is gone:
+// what one set does when it closes or rereads may free another.
+QList<QPointer<db::DataSet>> dataSetsOnConnections() {
+    const QList<db::Connection*> conns = connections();
+    QList<QObject*> roots;
+    if (DM) roots << DM;
+    if (dmClient) roots << dmClient;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        roots << w;
+    QList<QPointer<db::DataSet>> sets;
+    for (QObject* root : std::as_const(roots))
+        for (db::DataSet* ds : root->findChildren<db::DataSet*>())
+            if (conns.contains(ds->connection())) sets << ds;
+    return sets;
+}
+
 const char* const kSafetyCopySuffix = "_还原前";
 
 // A name in the backup folder that no earlier file has: the backup's name with a
@@ -76,16 +93,9 @@ QString refusal(const QString& backupFile, const QString& database) {
 // or hidden, keeps rows of the data that was replaced. Pending edits of the old data
 // are dropped; a set that cannot be read again is closed.
 void rereadDataSets() {
-    const QList<db::Connection*> conns = connections();
-    QList<QObject*> roots;
-    if (DM) roots << DM;
-    if (dmClient) roots << dmClient;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        roots << w;
-    QList<QPointer<db::DataSet>> sets;
-    for (QObject* root : std::as_const(roots))
-        for (db::DataSet* ds : root->findChildren<db::DataSet*>())
-            if (ds->isActive() && conns.contains(ds->connection())) sets << ds;
+    // Those open now: one that opens during the rereads reads the new data anyway.
+    QList<QPointer<db::DataSet>> sets = dataSetsOnConnections();
+    sets.removeIf([](const QPointer<db::DataSet>& ds) { return !ds->isActive(); });
     for (const QPointer<db::DataSet>& ds : std::as_const(sets)) {
         if (!ds || !ds->isActive()) continue;
         try {
@@ -140,22 +150,15 @@ BackupResult backupInto(const QString& folder, QWidget* parent, const Progress& 
 }
 
 void closeConnections() {
-    const QList<db::Connection*> conns = connections();
-    QList<QObject*> roots;
-    if (DM) roots << DM;
-    if (dmClient) roots << dmClient;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        roots << w;
-    for (QObject* root : std::as_const(roots))
-        for (db::DataSet* ds : root->findChildren<db::DataSet*>()) {
-            if (!conns.contains(ds->connection())) continue;
-            try {
-                ds->close();
-            } catch (const std::exception&) {
-                // A window's close handler may object; its rows go stale, the file is replaced anyway.
-            }
+    for (const QPointer<db::DataSet>& ds : dataSetsOnConnections()) {
+        if (!ds) continue;
+        try {
+            ds->close();
+        } catch (const std::exception&) {
+            // A window's close handler may object; its rows go stale, the file is replaced anyway.
         }
-    for (db::Connection* c : conns)
+    }
+    for (db::Connection* c : connections())
         c->close();
 }
 
