@@ -53,6 +53,7 @@ void DataSetModel::refreshColumns() {
     effective_.clear();
     fields_.clear();
     sumFields_.clear();
+    concealedColumns_.clear();
     if (columns_.isEmpty()) {
         if (!ds_) return;
         for (int i = 0; i < ds_->fieldCount(); ++i) {
@@ -64,6 +65,7 @@ void DataSetModel::refreshColumns() {
             effective_ << c;
             fields_.push_back(f);
         }
+        refreshConcealed();
         return;
     }
     effective_ = columns_;
@@ -73,6 +75,27 @@ void DataSetModel::refreshColumns() {
             if (Field* f = ds_ ? ds_->findField(name) : nullptr) sum.push_back(f);
         fields_.push_back(ds_ && c.rowSum.isEmpty() ? ds_->findField(c.field) : nullptr);
         sumFields_.push_back(std::move(sum));
+    }
+    refreshConcealed();
+}
+
+void DataSetModel::setConcealedFields(const QStringList& fields) {
+    if (fields == concealed_) return;
+    concealed_ = fields;
+    refreshConcealed();
+    if (rows_ > 0 && !effective_.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(rows_ - 1, int(effective_.size()) - 1));
+}
+
+void DataSetModel::refreshConcealed() {
+    concealedColumns_.assign(size_t(effective_.size()), false);
+    if (concealed_.isEmpty()) return;
+    for (int i = 0; i < effective_.size(); ++i) {
+        const GridColumn& c = effective_[i];
+        bool hidden = c.rowSum.isEmpty() && concealed_.contains(c.field, Qt::CaseInsensitive);
+        for (const QString& name : c.rowSum)
+            hidden = hidden || concealed_.contains(name, Qt::CaseInsensitive);
+        concealedColumns_[size_t(i)] = hidden;
     }
 }
 
@@ -101,7 +124,7 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DataSetModel::valueAt(int row, int column) const {
-    if (!ds_ || row < 0 || row >= rows_) return {};
+    if (!ds_ || row < 0 || row >= rows_ || isConcealed(column)) return {};
     if (isRowSum(column)) {
         double sum = 0;
         bool any = false;
@@ -119,6 +142,7 @@ QVariant DataSetModel::valueAt(int row, int column) const {
 }
 
 QString DataSetModel::displayText(int row, int column) const {
+    if (isConcealed(column)) return {};
     if (isRowSum(column))
         return Field::format(valueAt(row, column), FieldKind::Float, effective_[column].displayFormat);
     const Field* f = fieldAt(column);
@@ -129,7 +153,7 @@ QString DataSetModel::displayText(int row, int column) const {
 }
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || !ds_ || index.row() >= rows_) return {};
+    if (!index.isValid() || !ds_ || index.row() >= rows_ || isConcealed(index.column())) return {};
     if (isRowSum(index.column())) {
         const GridColumn& c = effective_[index.column()];
         switch (role) {
@@ -199,7 +223,7 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
     const Field* f = fieldAt(index.column());
     const GridColumn& c = effective_[index.column()];
     if (editable_ && f && !c.readOnly && !f->readOnly && ds_ && !ds_->isReadOnly() &&
-        (autoEdit || ds_->isEditing())) {
+        !isConcealed(index.column()) && (autoEdit || ds_->isEditing())) {
         fl |= c.checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     }
     return fl;

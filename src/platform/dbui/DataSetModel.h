@@ -78,6 +78,15 @@ public:
     bool isEditable() const { return editable_; }
     // Typing into a cell starts editing the row when the data set is browsing.
     bool autoEdit = true;
+    // Fields (any case) whose values the model does not give: their cells, and a row
+    // total that adds one of them, are empty in every role and take no edits. The data
+    // set still holds and writes them; only what reads the rows through the model
+    // (views, footers, copies, editors, the accessibility interface) misses them.
+    void setConcealedFields(const QStringList& fields);
+    const QStringList& concealedFields() const { return concealed_; }
+    bool isConcealed(int column) const {
+        return column >= 0 && size_t(column) < concealedColumns_.size() && concealedColumns_[size_t(column)];
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -100,11 +109,14 @@ Q_SIGNALS:
 
 private:
     void refreshColumns();
+    void refreshConcealed();
     QPointer<DataSet> ds_;
     QList<GridColumn> columns_;
     QList<GridColumn> effective_;
     std::vector<Field*> fields_;
     std::vector<std::vector<Field*>> sumFields_; // per column, the fields of a row total
+    QStringList concealed_;
+    std::vector<bool> concealedColumns_;
     int rows_ = 0;
     bool editable_ = true;
     QList<QMetaObject::Connection> links_;

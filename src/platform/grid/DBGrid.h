@@ -54,6 +54,10 @@ public:
     void setColumnWidthChars(int column, int chars);
     int columnWidthChars(int column) const;
     void setColumnCaption(int column, const QString& caption);
+    // Fields whose values the operator may not reach although the data set holds
+    // them (DataSetModel::setConcealedFields): their cells, footers, copies, printout,
+    // sorting and editors give nothing, and the column menu does not offer them.
+    void setConcealedFields(const QStringList& fields);
     // Whether a shown column carries a band (GridColumn::band): the header then
     // has two lines.
     bool hasBands() const;

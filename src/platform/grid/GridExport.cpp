@@ -56,6 +56,7 @@ void writeColumn(excel::Workbook& book, const DBGrid& grid, int c, int i, int to
     const db::DataSet* ds = grid.dataSet();
     const int rows = ds && ds->isActive() ? ds->recordCount() : 0;
     const db::GridColumn col = grid.columns()[c];
+    if (model->isConcealed(c)) return;
     if (model->isRowSum(c)) {
         for (int r = 0; r < rows; ++r) {
             const QVariant v = model->valueAt(r, c);

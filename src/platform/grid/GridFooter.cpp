@@ -119,7 +119,7 @@ QString DBGrid::footerOver(int column, const std::vector<int>* rows) const {
         return col.footerFormat.isEmpty() ? QString::number(count) : formatFooter(count, col.footerFormat);
     if (col.footer != db::FooterKind::Sum) return {};
     double sum = 0;
-    if (const db::Field* f = model_->fieldAt(column); f && f->isWithheld())
+    if (const db::Field* f = model_->fieldAt(column); (f && f->isWithheld()) || model_->isConcealed(column))
         return {}; // not 0: the values are not known
     for (int i = 0; i < count; ++i) {
         const QVariant v = model_->valueAt(rows ? (*rows)[size_t(i)] : i, column);

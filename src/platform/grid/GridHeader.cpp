@@ -117,7 +117,8 @@ QList<int> DBGrid::bandColumns(int column) const {
 void DBGrid::headerClicked(int section) {
     db::DataSet* ds = dataSet();
     const db::Field* f = model_->fieldAt(section);
-    if (!sortOnClick_ || !ds || !ds->isActive() || !f) return;
+    // The order of concealed values would tell them.
+    if (!sortOnClick_ || !ds || !ds->isActive() || !f || model_->isConcealed(section)) return;
     const bool ascending =
         ds->sortField().compare(f->fieldName(), Qt::CaseInsensitive) == 0 ? !ds->sortAscending() : true;
     try {

@@ -234,7 +234,8 @@ QList<int> DBGrid::optionalColumns() {
     for (int v = 0; v < header->count(); ++v) {
         const int c = header->logicalIndex(v);
         const db::Field* f = model_->fieldAt(c);
-        if (size_t(c) < builtLayout_.size() && builtLayout_[size_t(c)].shown && !(f && f->isWithheld()))
+        if (size_t(c) < builtLayout_.size() && builtLayout_[size_t(c)].shown && !(f && f->isWithheld()) &&
+            !model_->isConcealed(c))
             out << c;
     }
     return out;

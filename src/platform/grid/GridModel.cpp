@@ -115,6 +115,16 @@ void DBGrid::setColumnCaption(int column, const QString& caption) {
     view_->horizontalHeader()->viewport()->update();
 }
 
+void DBGrid::setConcealedFields(const QStringList& fields) {
+    if (fields == model_->concealedFields()) return;
+    model_->setConcealedFields(fields);
+    // An open editor would go on showing the value it was given.
+    if (QWidget* editor = activeEditor();
+        editor && model_->isConcealed(viewOf(editor)->currentIndex().column()))
+        discardEditor();
+    invalidateFooter();
+}
+
 QList<int> DBGrid::selectedRows() const {
     QList<int> rows;
     for (const QModelIndex& i : view_->selectionModel()->selectedIndexes())

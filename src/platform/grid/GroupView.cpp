@@ -65,8 +65,7 @@ void GroupModel::addGroups(int parent, const std::vector<int>& rows, int level) 
         groups[*it].second.push_back(r);
     }
     const db::Field* field = grid_->model()->fieldAt(column);
-    const db::DataSet* ds = grid_->dataSet();
-    auto value = [&](int row) { return field ? ds->valueAt(row, field->index()) : QVariant(); };
+    auto value = [&](int row) { return field ? grid_->model()->valueAt(row, column) : QVariant(); };
     std::stable_sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) {
         const QVariant va = value(a.second.front()), vb = value(b.second.front());
         if (va.isNull() || vb.isNull()) return va.isNull() && !vb.isNull();

@@ -6,6 +6,7 @@
 #include "grid/LookupCombo.h"
 #include "ui/Dialogs.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -741,6 +742,87 @@ private Q_SLOTS:
         for (const char* merged : {"A1:A2", "B1:C1", "D1:E1", "F1:F2"})
             QVERIFY2(sheet.contains(QStringLiteral("<mergeCell ref=\"%1\"/>").arg(QLatin1String(merged))),
                      merged);
+    }
+
+    // Concealed fields stay in the data set, which writes them, but nothing that reads
+    // the rows through the grid gets them: no cell in any role, the accessibility
+    // interface, footer, export, sorting, editor or column menu. Named again, they show.
+    void concealedFieldsGiveNothing() {
+        auto q = openT();
+        DBGrid g;
+        g.setDataSet(q.get());
+        g.setColumns(lineColumns());
+        g.resize(500, 300);
+        g.show();
+        g.setConcealedFields({QStringLiteral("FMONEY")});
+        const DataSetModel* m = g.model();
+        const int money = g.columnOf(QStringLiteral("fMoney"));
+        QVERIFY(m->isConcealed(money) && !m->isConcealed(g.columnOf(QStringLiteral("fQty"))));
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(g.view());
+        QVERIFY(table && table->tableInterface());
+        auto cellsEmpty = [&] {
+            for (int r = 0; r < m->rowCount(); ++r) {
+                const QModelIndex cell = m->index(r, money);
+                for (int role = 0; role < Qt::UserRole; ++role)
+                    if (m->data(cell, role).isValid()) return false;
+                if (!m->displayText(r, money).isEmpty() || !m->valueAt(r, money).isNull()) return false;
+                if (!table->tableInterface()->cellAt(r, money)->text(QAccessible::Name).isEmpty())
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(cellsEmpty());
+        QCOMPARE(g.footerText(money), QString());
+        QCOMPARE(g.footerText(QStringLiteral("fQty")), QStringLiteral("6.50"));
+        QCOMPARE(g.model()->index(0, g.columnOf(QStringLiteral("fQty"))).data().toString(),
+                 QStringLiteral("1.50"));
+
+        // Not edited in the grid, yet written as the data set holds it.
+        QVERIFY(!(m->flags(m->index(0, money)) & Qt::ItemIsEditable));
+        QVERIFY(!g.model()->setData(g.model()->index(0, money), 99, Qt::EditRole));
+        q->moveTo(0);
+        q->edit();
+        q->fieldByName(QStringLiteral("fMoney"))->setValue(11);
+        q->post();
+        QCOMPARE(conn.scalar(QStringLiteral("select fMoney from t where fCode = 'B'")).toDouble(), 11.0);
+        QVERIFY(cellsEmpty());
+        QCOMPARE(g.footerText(money), QString());
+
+        // Its order would tell the values: a click on its title does not sort.
+        QHeaderView* hh = g.view()->horizontalHeader();
+        QTest::mouseClick(hh->viewport(), Qt::LeftButton, {},
+                          QPoint(hh->sectionViewportPosition(money) + 5, hh->height() / 2));
+        QVERIFY(q->sortField().isEmpty());
+        QVERIFY(!g.optionalColumns().contains(money));
+        const QString file = dir.filePath(QStringLiteral("concealed.xlsx"));
+        grid::exportToXlsx(g, file);
+        const QList<QStringList> rows = xlsxRows(file);
+        QCOMPARE(rows.value(0), (QStringList{"代码", "数量", "金额", "日期"}));
+        for (const QStringList& row : rows.mid(1))
+            for (const QString& cell : row)
+                QVERIFY2(!cell.contains(QStringLiteral("11")) && !cell.contains(QStringLiteral("2.5")),
+                         qPrintable(row.join(QLatin1Char(','))));
+
+        g.setConcealedFields({});
+        QCOMPARE(m->displayText(0, money), QStringLiteral("11.0000"));
+        QCOMPARE(table->tableInterface()->cellAt(0, money)->text(QAccessible::Name),
+                 QStringLiteral("11.0000"));
+        QCOMPARE(g.footerText(money), QStringLiteral("13.5"));
+    }
+
+    // A row total that adds a concealed field is concealed with it.
+    void rowTotalOfAConcealedField() {
+        auto t = monthTable();
+        DBGrid g;
+        g.setDataSet(t.get());
+        g.setColumns(monthColumns());
+        g.setConcealedFields({QStringLiteral("m2")});
+        const int total = g.columnOf(QStringLiteral("total"));
+        QVERIFY(g.model()->isConcealed(total));
+        QVERIFY(!g.model()->isConcealed(g.columnOf(QStringLiteral("m1"))));
+        QCOMPARE(g.model()->displayText(2, total), QString());
+        QCOMPARE(g.footerText(total), QString());
+        QCOMPARE(g.footerText(QStringLiteral("m1")), QStringLiteral("12.5"));
     }
 
     void focusedRowColours() {
