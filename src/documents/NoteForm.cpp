@@ -630,18 +630,13 @@ void TfrmCustomerOut::QMasterBeforePost() {
     // The note's total goes with every write of header and lines, whichever action
     // saves them, so no saved note lists without its amount.
     QDetail->checkBrowseMode();
-    const bool withheld = LinePricesWithheld();
     double total = 0;
     const db::Field* money = QDetail->findField(QStringLiteral("fMoney"));
-    for (int r = 0; money && !withheld && r < QDetail->recordCount(); ++r)
+    for (int r = 0; money && r < QDetail->recordCount(); ++r)
         total += QDetail->valueAt(r, money->index()).toDouble();
+    QMaster->fieldByName(QStringLiteral("Fcurrentmoney"))->setValue(db::roundTo(total, 2));
     const bool inserting = QMaster->state() == db::DataSetState::Insert;
-    if (!withheld) QMaster->fieldByName(QStringLiteral("Fcurrentmoney"))->setValue(db::roundTo(total, 2));
     TfrmBillBase::QMasterBeforePost();
-    // Within the transaction just begun, so a failed write takes the amounts back too.
-    if (withheld)
-        QMaster->fieldByName(QStringLiteral("Fcurrentmoney"))
-            ->setValue(db::roundTo(WriteWithheldAmounts(), 2));
     if (inserting) MakeHandNumber();
 }
 
@@ -825,10 +820,15 @@ void TfrmCustomerOut::dsMasterStateChange() {
 void TfrmCustomerOut::dsMasterDataChange(db::Field* field) {
     TfrmBillBase::dsMasterDataChange(field);
     const std::optional<bool> shown = notestate::linePricesVisible(MasterValue(QStringLiteral("flock")));
-    if (!shown) return;
-    WithholdLinePrices(!*shown);
+    if (shown) ShowLinePrices(*shown);
+}
+
+void TfrmCustomerOut::ShowLinePrices(bool shown) {
+    // The grid conceals them; the lines still hold them, so that a line entered or
+    // changed here is priced, summed and remembered as for an operator with the right.
+    wwDGDetail->setConcealedFields(shown ? QStringList() : notestate::LockedLineFields);
     // Runs at every change of a header field: the grid is touched only when it must change.
     for (const QString& column : {QStringLiteral("fUnitPrice"), QStringLiteral("fMoney")})
-        if (wwDGDetail->isColumnVisible(wwDGDetail->columnOf(column)) != *shown)
-            wwDGDetail->setColumnVisible(column, *shown);
+        if (wwDGDetail->isColumnVisible(wwDGDetail->columnOf(column)) != shown)
+            wwDGDetail->setColumnVisible(column, shown);
 }

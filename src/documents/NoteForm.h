@@ -75,6 +75,9 @@ public:
     // without the price right.
     void dsMasterStateChange() override;
     void dsMasterDataChange(db::Field* field) override;
+    // Shows the lines' prices and amounts, or keeps them and the costs from the operator:
+    // 单价 and 金额 hidden, and no cell, footer, copy or editor of the lines grid gives them.
+    virtual void ShowLinePrices(bool shown);
 
     // Lines
     void QDetailBeforePost() override;
@@ -174,17 +177,6 @@ protected:
     bool EditForLines();
     // fMoney := fQty x fUnitPrice, two decimals; an empty value counts as 0.
     void SetLineAmount();
-    // The lines hold no prices, amounts or costs (a locked note, for an operator without
-    // the price right): nothing that reads them, shows, sums or copies them.
-    void WithholdLinePrices(bool withhold);
-    bool LinePricesWithheld() const;
-    // The unit prices of the current note's lines as stored, by line id: what the lines
-    // hold in their place while the prices are withheld.
-    QHash<qint64, QVariant> StoredLinePrices() const;
-    // While the prices are withheld a line's amount cannot be set in the window: each
-    // held line's amount from its quantity and stored price, written by its id in the
-    // save's transaction. Returns the note's total.
-    double WriteWithheldAmounts();
     // Writes the pending line changes in a transaction of their own.
     void WriteLines();
     // Opens a look-up list, or reads it again when its table changed since it was read

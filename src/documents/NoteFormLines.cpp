@@ -3,7 +3,6 @@
 #include "documents/NoteKit.h"
 #include "documents/NoteMemory.h"
 #include "documents/NoteOptions.h"
-#include "documents/NoteStates.h"
 #include "forms/Actions.h"
 #include "grid/DBGrid.h"
 #include "masterdata/ProductPicker.h"
@@ -19,10 +18,6 @@ const char* const kProductById =
     "select fcode, fname, fspec, fcolor, funitsname, fretailprice, fpreprice from tProduct where fid = :id";
 const char* const kProductByBarcode = "select fcode, fname, fspec, fcolor, funitsname from tProduct"
                                       " where trim(fbarcode) = :barcode collate nocase order by fID limit 1";
-const char* const kStoredPrices = "select id, fUnitPrice from tSellOutSub where fID = :fid";
-// An amount that stays as it was writes nothing.
-const char* const kSetAmount =
-    "update tSellOutSub set fMoney = :money where id = :id and fMoney is not :money";
 
 // Copies each value that is present into the data set's field of that name; a line
 // keeps its earlier value where the product leaves a column empty.
@@ -53,51 +48,6 @@ void TfrmCustomerOut::SetLineAmount() {
     const double qty = QDetail->fieldByName(QStringLiteral("fQty"))->asFloat();
     const double price = QDetail->fieldByName(QStringLiteral("fUnitPrice"))->asFloat();
     QDetail->fieldByName(QStringLiteral("fMoney"))->setValue(db::roundTo(qty * price, 2));
-}
-
-void TfrmCustomerOut::WithholdLinePrices(bool withhold) {
-    const QStringList fields = withhold ? notestate::LockedLineFields : QStringList();
-    if (QDetail->withheldFields() == fields) return;
-    // Lines held while the prices were withheld lack them, and their pending changes
-    // would write them empty: they stay withheld until written or thrown away.
-    if (!withhold && (QDetail->isEditing() || QDetail->hasPendingUpdates())) return;
-    QDetail->setWithheldFields(fields);
-    if (withhold || !QDetail->isActive()) return;
-    // The current note's lines are read again with their prices; lines read for another
-    // note are read anew when they follow this one.
-    const QVariant note = MasterValue(QStringLiteral("fID"));
-    const QVariant held = QDetail->param(QStringLiteral("fID"));
-    if (!note.isNull() && !held.isNull() && note.toLongLong() == held.toLongLong()) QDetail->requery();
-}
-
-bool TfrmCustomerOut::LinePricesWithheld() const {
-    return QDetail->withheldFields().contains(QStringLiteral("fUnitPrice"), Qt::CaseInsensitive);
-}
-
-QHash<qint64, QVariant> TfrmCustomerOut::StoredLinePrices() const {
-    QHash<qint64, QVariant> prices;
-    const db::ResultSet r = QDetail->connection()->select(
-        QString::fromUtf8(kStoredPrices), {{QStringLiteral("fid"), MasterValue(QStringLiteral("fID"))}});
-    for (const QVariantList& row : r.rows)
-        prices.insert(row.at(0).toLongLong(), row.at(1));
-    return prices;
-}
-
-double TfrmCustomerOut::WriteWithheldAmounts() {
-    const QHash<qint64, QVariant> prices = StoredLinePrices();
-    db::Connection& c = *QDetail->connection();
-    double total = 0;
-    for (int r = 0; r < QDetail->recordCount(); ++r) {
-        const QVariant id = QDetail->valueAt(r, QStringLiteral("id"));
-        if (id.isNull()) continue; // not stored yet: no price, so no amount
-        const double money = db::roundTo(QDetail->valueAt(r, QStringLiteral("fQty")).toDouble() *
-                                             prices.value(id.toLongLong()).toDouble(),
-                                         2);
-        c.execute(QString::fromUtf8(kSetAmount),
-                  {{QStringLiteral("money"), money}, {QStringLiteral("id"), id}});
-        total += money;
-    }
-    return total;
 }
 
 void TfrmCustomerOut::QDetailBeforePost() {

@@ -109,14 +109,10 @@ QList<int> TfrmCustomerOut::RememberCustomerPrices() {
     if (!hasValue(customerCode)) return withoutPrice;
     const QString customer = MasterValue(QStringLiteral("fkhmc")).toString().trimmed();
     db::Connection& c = *QDetail->connection();
-    // Withheld from the operator, the prices are the stored ones of the saved lines.
-    const bool withheld = LinePricesWithheld();
-    const QHash<qint64, QVariant> stored = withheld ? StoredLinePrices() : QHash<qint64, QVariant>();
     db::Connection::Batch batch(c); // the look-up and the write prepared once for all lines
     db::Transaction t(c);
     for (int r = 0; r < QDetail->recordCount(); ++r) {
-        const QVariant price = withheld ? stored.value(QDetail->valueAt(r, QStringLiteral("id")).toLongLong())
-                                        : QDetail->valueAt(r, QStringLiteral("fUnitPrice"));
+        const QVariant price = QDetail->valueAt(r, QStringLiteral("fUnitPrice"));
         if (price.isNull()) {
             withoutPrice << r + 1;
             continue;

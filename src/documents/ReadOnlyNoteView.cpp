@@ -1,5 +1,6 @@
 #include "documents/ReadOnlyNoteView.h"
 
+#include "documents/NoteStates.h"
 #include "forms/FormSlot.h"
 
 #include <QAction>
@@ -46,6 +47,19 @@ TfrmQueryCustomerOut* TfrmQueryCustomerOut::ShowNote(QWidget* reportWindow, cons
     view->raise();
     view->activateWindow();
     return view;
+}
+
+void TfrmQueryCustomerOut::ShowLinePrices(bool shown) {
+    TfrmCustomerOut::ShowLinePrices(shown);
+    const QStringList fields = shown ? QStringList() : notestate::LockedLineFields;
+    if (QDetail->withheldFields() == fields) return;
+    QDetail->setWithheldFields(fields);
+    if (!shown || !QDetail->isActive()) return;
+    // The viewed note's lines are read again with their prices; lines read for another
+    // note are read anew when they follow this one.
+    const QVariant note = MasterValue(QStringLiteral("fID"));
+    const QVariant held = QDetail->param(QStringLiteral("fID"));
+    if (!note.isNull() && !held.isNull() && note.toLongLong() == held.toLongLong()) QDetail->requery();
 }
 
 void TfrmQueryCustomerOut::FormClose(CloseAction& action) {

@@ -27,6 +27,8 @@ public:
     void acCancelExecute() override {}
     void acAddLineExecute() override {}
     void acDelLineExecute() override {}
+    // Never written from here, the viewed lines do not even hold what may not be shown.
+    void ShowLinePrices(bool shown) override;
 
     QLineEdit* edtID; // hidden: the viewed note's internal id
 };

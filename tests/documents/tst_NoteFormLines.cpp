@@ -45,6 +45,31 @@ grid::LookupCombo* openCell(TfrmCustomerOut* w, const QString& field) {
     return qobject_cast<grid::LookupCombo*>(g->activeEditor());
 }
 
+// Types the text into the current line's cell of that column, as the operator does.
+void typeCell(TfrmCustomerOut* w, const QString& field, const QString& text) {
+    grid::DBGrid* g = w->wwDGDetail;
+    g->commitEditor();
+    g->setCurrentColumn(g->columnOf(field));
+    g->view()->edit(g->view()->currentIndex());
+    auto* cell = qobject_cast<QLineEdit*>(g->activeEditor());
+    QVERIFY(cell);
+    cell->selectAll();
+    QTest::keyClicks(cell, text);
+    g->commitEditor();
+}
+
+// The rows a query returns, one text a row, "NULL" for a value that is not there.
+QStringList rowsOf(db::Connection& c, const QString& sql) {
+    QStringList out;
+    for (const QVariantList& row : c.select(sql).rows) {
+        QStringList cells;
+        for (const QVariant& v : row)
+            cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 } // namespace
 
 class TestCustomerOutLines : public QObject {
@@ -63,10 +88,99 @@ class TestCustomerOutLines : public QObject {
         if (!customer.isEmpty()) type(w->dbedtkhmc, customer);
         return w;
     }
+    // The first product found by that text (its name, for instance), chosen in the product
+    // picker opened by a double click in the current line's code cell.
+    void choose(TfrmCustomerOut* w, const QString& text) {
+        grid::LookupCombo* box = openCell(w, QStringLiteral("fcode"));
+        QVERIFY(box);
+        // Chooses in the picker once it is open (the double click's own events come first).
+        QTimer chooser;
+        chooser.setInterval(10);
+        connect(&chooser, &QTimer::timeout, this, [&chooser, text] {
+            QPointer<TfrmProductFilter> p = frmProductFilter;
+            if (!p || !p->isVisible()) return;
+            chooser.stop();
+            p->edtCode->setText(text);
+            p->btFilter->click();
+            p->btOk->click();
+            if (p && p->isVisible()) p->btCancel->click();
+        });
+        chooser.start();
+        QTest::mouseDClick(box->lineEdit(), Qt::LeftButton);
+        QVERIFY(!chooser.isActive());
+    }
     void scan(TfrmCustomerOut* w, const QString& barcode) {
         w->edt_barcode->setFocus();
         w->edt_barcode->setText(barcode);
         QTest::keyClick(w->edt_barcode, Qt::Key_Return);
+    }
+    // On a fresh database, the steps on the lines of the locked note 93 as an operator
+    // with that price right, then "保存": what the note and the customer's prices hold
+    // afterwards, and the messages on the way. The changed line (row, from 0) is stored
+    // with that price and amount.
+    void editLockedNote(const QString& steps, bool memory, const QString& right, int row,
+                        const QVariant& price, double money, QStringList& stored) {
+        fx.reset();
+        fx = std::make_unique<NoteFixture>(QStringList{QStringLiteral("documents_lines")});
+        AppDir = fx->program->dir.path() + QLatin1Char('/');
+        company(QStringLiteral("ftag4 = %1").arg(int(memory)));
+        db::Connection& c = fx->program->db();
+        c.execute(QStringLiteral("update tsellout set flock = 1, fzt1 = '加密' where fID = 93"));
+        PriceRightFlag = right;
+        dialogs::testing::setHandler(
+            [](const dialogs::Box& b) { return b.text == kPrintQuestion ? Button::Cancel : Button::Ok; });
+        TfrmCustomerOut* w = fx->open();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(showNote(w, 93));
+        grid::DBGrid* g = w->wwDGDetail;
+        const bool shown = !right.isEmpty();
+        QCOMPARE(g->isColumnVisible(g->columnOf(QStringLiteral("fUnitPrice"))), shown);
+        if (steps == QLatin1String("barcode")) {
+            scan(w, QStringLiteral("Ab-6903"));
+        } else {
+            trigger(w, "acModify");
+            if (steps == QLatin1String("code") || steps == QLatin1String("picker"))
+                trigger(w, "acAddLine");
+            else
+                w->QDetail->first();
+            if (steps == QLatin1String("code") || steps == QLatin1String("product"))
+                pick(openCell(w, QStringLiteral("fcode")), QStringLiteral("fCode"),
+                     steps == QLatin1String("code") ? QStringLiteral("P1") : QStringLiteral("P3"));
+            if (steps == QLatin1String("picker")) choose(w, QStringLiteral("垫片"));
+            const QString qty = steps == QLatin1String("code")       ? QStringLiteral("3")
+                                : steps == QLatin1String("picker")   ? QStringLiteral("5")
+                                : steps == QLatin1String("quantity") ? QStringLiteral("4")
+                                                                     : QString();
+            if (!qty.isEmpty()) typeCell(w, QStringLiteral("fQty"), qty);
+        }
+        if (QTest::currentTestFailed()) return;
+        trigger(w, "acSave");
+        QCOMPARE(w->QMaster->state(), db::DataSetState::Browse);
+        const std::vector<QVariantList> lines =
+            c.select(QStringLiteral("select fUnitPrice, fMoney from tselloutsub where fID = 93 order by id"))
+                .rows;
+        const QString who = shown ? QStringLiteral("with the right") : QStringLiteral("without the right");
+        const bool added = steps != QLatin1String("product") && steps != QLatin1String("quantity");
+        QVERIFY2(lines.size() == (added ? 3u : 2u), qPrintable(who));
+        const QVariantList& line = lines.at(size_t(row));
+        QVERIFY2(
+            line.at(0).isNull() == price.isNull() && line.at(0).toDouble() == price.toDouble() &&
+                line.at(1).toDouble() == money,
+            qPrintable(QStringLiteral("%1: %2 %3").arg(who, line.at(0).toString(), line.at(1).toString())));
+        // Stored right, and still out of the operator's sight.
+        const db::DataSetModel* m = g->model();
+        for (const QString& field : {QStringLiteral("fUnitPrice"), QStringLiteral("fMoney")})
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (!shown) QVERIFY(m->data(m->index(r, g->columnOf(field))).toString().isEmpty());
+        stored =
+            rowsOf(c, QStringLiteral("select fcode, FNAME, FSPEC, FCOLOR, FUNITS, fQty, fUnitPrice, fMoney,"
+                                     " fPrePrice from tselloutsub where fID = 93 order by id")) +
+            rowsOf(c, QStringLiteral("select Fcurrentmoney, famountmoney, fbalancemoney from tsellout"
+                                     " where fID = 93")) +
+            rowsOf(c, QStringLiteral("select fkhname, fkhcode, fcode, fname, fspec, fcolor, funits,"
+                                     " funitprice from tproduct_customprice order by id")) +
+            dialogs::testing::texts();
     }
 
 private Q_SLOTS:
@@ -79,6 +193,7 @@ private Q_SLOTS:
         fx.reset();
         AppDir.clear();
         SelectedRecordId = 0;
+        PriceRightFlag.clear();
     }
 
     // Each way of entering a product copies the values the product has.
@@ -126,24 +241,7 @@ private Q_SLOTS:
                 QTest::keyClicks(box->lineEdit(), key);
                 QTest::keyClick(box->lineEdit(), Qt::Key_Return);
             } else {
-                grid::LookupCombo* box = openCell(w, QStringLiteral("fcode"));
-                QVERIFY(box);
-                // Chooses in the picker once it is open (the double click's own events
-                // come first).
-                QTimer chooser;
-                chooser.setInterval(10);
-                connect(&chooser, &QTimer::timeout, this, [&chooser, key] {
-                    QPointer<TfrmProductFilter> p = frmProductFilter;
-                    if (!p || !p->isVisible()) return;
-                    chooser.stop();
-                    p->edtCode->setText(key);
-                    p->btFilter->click();
-                    p->btOk->click();
-                    if (p && p->isVisible()) p->btCancel->click();
-                });
-                chooser.start();
-                QTest::mouseDClick(box->lineEdit(), Qt::LeftButton);
-                QVERIFY(!chooser.isActive());
+                choose(w, key);
                 // Leaving the cell afterwards keeps the pick.
                 w->wwDGDetail->moveToNextColumn();
             }
@@ -398,6 +496,43 @@ private Q_SLOTS:
             fx->count(QStringLiteral("select count(*) from tsellout where fID = :f and Fcurrentmoney = 17.5"),
                       {{"f", fid}}),
             1);
+    }
+
+    // An operator without the price right who changes a locked note's lines sees no
+    // price or amount, yet the note stores what the same steps store for an operator
+    // with the right: each line's price, amount and cost, the note's total and the
+    // customer's remembered prices.
+    void lockedNoteStoresWhatTheRightStores_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<bool>("memory"); // prices taken from the customer's remembered ones
+        QTest::addColumn<int>("row");     // the line the steps change, from 0
+        QTest::addColumn<QVariant>("price");
+        QTest::addColumn<double>("money");
+        QTest::newRow("line by code") << "code" << false << 2 << QVariant(0.5) << 1.5;
+        QTest::newRow("line by code, remembered price") << "code" << true << 2 << QVariant(0.45) << 1.35;
+        QTest::newRow("line by picker") << "picker" << false << 2 << QVariant(0.1) << 0.5;
+        QTest::newRow("line by picker, remembered price") << "picker" << true << 2 << QVariant(0.08) << 0.4;
+        QTest::newRow("line by barcode") << "barcode" << false << 2 << QVariant() << 0.0;
+        QTest::newRow("line by barcode, remembered price")
+            << "barcode" << true << 2 << QVariant(0.08) << 0.08;
+        QTest::newRow("another product") << "product" << false << 0 << QVariant(0.1) << 0.2;
+        QTest::newRow("another product, memory on") << "product" << true << 0 << QVariant(0.1) << 0.2;
+        QTest::newRow("another quantity") << "quantity" << false << 0 << QVariant(1.5) << 6.0;
+        QTest::newRow("another quantity, memory on") << "quantity" << true << 0 << QVariant(1.5) << 6.0;
+    }
+    void lockedNoteStoresWhatTheRightStores() {
+        QFETCH(QString, steps);
+        QFETCH(bool, memory);
+        QFETCH(int, row);
+        QFETCH(QVariant, price);
+        QFETCH(double, money);
+        QStringList withRight;
+        editLockedNote(steps, memory, QStringLiteral("A"), row, price, money, withRight);
+        if (QTest::currentTestFailed()) return;
+        QStringList withoutRight;
+        editLockedNote(steps, memory, QString(), row, price, money, withoutRight);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(withoutRight, withRight);
     }
 
     // After "增加" typing goes into the new line's first column, not into the header

@@ -282,8 +282,10 @@ private Q_SLOTS:
         QCOMPARE(header->valueAt(header->recNo(), QStringLiteral("fNO")).toString(),
                  value(w, "fNO").toString());
         QCOMPARE(header->valueAt(header->recNo(), QStringLiteral("Fcurrentmoney")).isNull(), !shown);
-        // The form's own lines hold the prices only where they are shown; the file keeps them.
-        QCOMPARE(w->QDetail->fieldByName(QStringLiteral("fUnitPrice"))->isNull(), !shown);
+        // The form's own grid shows the prices only where they are shown; the file keeps them.
+        const db::DataSetModel* model = w->wwDGDetail->model();
+        QCOMPARE(model->displayText(0, w->wwDGDetail->columnOf(QStringLiteral("fUnitPrice"))).isEmpty(),
+                 !shown);
         QCOMPARE(f->scalar(QStringLiteral("select sum(fMoney) from tselloutsub where fID = 1")),
                  QStringLiteral("15.05"));
     }

@@ -11,6 +11,7 @@
 #include "documents/SignBackScanWindow.h"
 #include "grid/DBGrid.h"
 
+#include <QAccessible>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -341,10 +342,11 @@ private Q_SLOTS:
         QCOMPARE(shown(), int(lockedShown));
     }
 
-    // Without the price right, a locked note's line prices, amounts and costs are not
-    // even held: no cell (as the accessibility interface or a copy reads them) and no
-    // footer of the note window or of the read-only view has them. Another note shows
-    // its own again.
+    // Without the price right, a locked note's line prices and amounts are out of reach:
+    // no cell in any role (as views, copies and editors read them), no cell of the
+    // accessibility interface and no footer of the note window or of the read-only view
+    // has them, and the view, which never writes its lines, does not even hold them or
+    // their costs. Another note shows its own again.
     void lockedPricesAreNotHeld_data() {
         QTest::addColumn<QString>("priceRight");
         QTest::addColumn<bool>("locked");
@@ -364,16 +366,34 @@ private Q_SLOTS:
         w->QMaster->requery();
         auto check = [](TfrmCustomerOut* f, bool held, const QString& total) {
             QVERIFY(f->QDetail->recordCount() > 0);
-            const db::DataSetModel* model = f->wwDGDetail->model();
+            grid::DBGrid* g = f->wwDGDetail;
+            const db::DataSetModel* model = g->model();
+            QAccessibleInterface* table = QAccessible::queryAccessibleInterface(g->view());
+            QVERIFY(table && table->tableInterface());
+            // The cells read afresh, as the interface has them after each change of the rows
+            // while a screen reader is active (offscreen none ever is).
+            QAccessibleTableModelChangeEvent reset(g->view(), QAccessibleTableModelChangeEvent::ModelReset);
+            table->tableInterface()->modelChange(&reset);
             for (int r = 0; r < f->QDetail->recordCount(); ++r)
                 for (const QString& field : {QStringLiteral("fUnitPrice"), QStringLiteral("fMoney")}) {
-                    const QModelIndex cell = model->index(r, f->wwDGDetail->columnOf(field));
+                    const int c = g->columnOf(field);
+                    const QModelIndex cell = model->index(r, c);
                     QCOMPARE(!model->data(cell).toString().isEmpty(), held);
+                    QCOMPARE(!model->displayText(r, c).isEmpty(), held);
+                    QCOMPARE(!model->valueAt(r, c).isNull(), held);
+                    if (!held) {
+                        for (int role : {Qt::EditRole, Qt::ToolTipRole, Qt::StatusTipRole, Qt::WhatsThisRole,
+                                         Qt::AccessibleTextRole, Qt::AccessibleDescriptionRole})
+                            QVERIFY(model->data(cell, role).toString().isEmpty());
+                        QVERIFY(!(model->flags(cell) & Qt::ItemIsEditable));
+                    }
+                    QAccessibleInterface* a = table->tableInterface()->cellAt(r, c);
+                    QVERIFY(a);
+                    QCOMPARE(!a->text(QAccessible::Name).isEmpty(), held);
+                    if (!held) QVERIFY(a->text(QAccessible::Description).isEmpty());
                 }
-            for (const char* field : {"fUnitPrice", "fMoney", "fPrePrice"})
-                QCOMPARE(f->QDetail->fieldByName(QString::fromLatin1(field))->isNull(), !held);
-            QCOMPARE(f->wwDGDetail->footerText(QStringLiteral("fMoney")), held ? total : QString());
-            QCOMPARE(f->wwDGDetail->footerText(QStringLiteral("fQty")), QStringLiteral("6"));
+            QCOMPARE(g->footerText(QStringLiteral("fMoney")), held ? total : QString());
+            QCOMPARE(g->footerText(QStringLiteral("fQty")), QStringLiteral("6"));
         };
         for (int fid : {94, 93}) // reached from an unlocked note
             QVERIFY(showNote(w, fid));
@@ -381,11 +401,16 @@ private Q_SLOTS:
 
         TfrmQueryCustomerOut* view = TfrmQueryCustomerOut::ShowNote(w, QStringLiteral("93"));
         check(view, shown, QStringLiteral("5.00"));
+        for (const char* field : {"fUnitPrice", "fMoney", "fPrePrice"})
+            QCOMPARE(view->QDetail->fieldByName(QString::fromLatin1(field))->isNull(), !shown);
         delete view;
 
         QVERIFY(showNote(w, 94));
         QCOMPARE(w->QDetail->fieldByName(QStringLiteral("fUnitPrice"))->displayText(),
                  QStringLiteral("1.5000"));
+        QCOMPARE(
+            w->wwDGDetail->model()->displayText(0, w->wwDGDetail->columnOf(QStringLiteral("fUnitPrice"))),
+            QStringLiteral("1.5000"));
         QCOMPARE(w->wwDGDetail->footerText(QStringLiteral("fMoney")), QStringLiteral("1.50"));
         QVERIFY(showNote(w, 93));
         check(w, shown, QStringLiteral("5.00"));
@@ -417,7 +442,10 @@ private Q_SLOTS:
                                             " where fkhname = '华联超市' and fname = '螺丝'"))
                      .toDouble(),
                  1.5);
-        QVERIFY(w->QDetail->fieldByName(QStringLiteral("fMoney"))->isNull());
+        // Still out of sight after the save.
+        const db::DataSetModel* model = w->wwDGDetail->model();
+        QVERIFY(model->data(model->index(0, w->wwDGDetail->columnOf(QStringLiteral("fMoney")))).isNull());
+        QVERIFY(w->wwDGDetail->footerText(QStringLiteral("fMoney")).isEmpty());
     }
 
     // "删除" of the window: printed notes only when the company's option allows it.
