@@ -3,13 +3,17 @@
 #include "db/Connection.h"
 
 void SaveTransaction::begin() {
-    // One that joined another's transaction has nothing to end; the next save
-    // begins its own.
+    // One that joined another's transaction has nothing to end, and one the engine
+    // rolled back after a failed statement holds nothing: the next save begins its own.
     if (!owned()) held_.emplace(*connection_);
 }
 
 void SaveTransaction::commit() {
-    if (owned()) held_->commit();
+    if (!held_) return;
+    // Raises for a transaction the engine rolled back, also one joined: what this save
+    // wrote in it is gone.
+    held_->commit();
+    held_.reset();
 }
 
 void SaveTransaction::rollback() {

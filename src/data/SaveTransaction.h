@@ -10,7 +10,9 @@
 // across the data set's events: begun before the post, committed after it, rolled
 // back on failure, and at the latest when the window goes. When another window
 // already holds a transaction open there, the write joins it and this object neither
-// commits nor rolls back: only the window that began a transaction ends it.
+// commits nor rolls back: only the window that began a transaction ends it. When the
+// engine has rolled the transaction back by itself after a failed statement, the save
+// holds nothing: its commit raises, and the next begin() begins a new transaction.
 class SaveTransaction {
 public:
     explicit SaveTransaction(db::Connection* connection) : connection_(connection) {}

@@ -182,6 +182,8 @@ void Connection::close() {
     Q_EMIT aboutToClose();
     finishBatchStatements();
     if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (scopeTransaction_) scopeTransaction_->lost = true;
+    scopeTransaction_.reset();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     tables_.clear();
@@ -246,15 +248,19 @@ ProviderError Connection::engineFailure(int rc, const QString& context) const {
 
 void Connection::fail(int rc, const QString& context) {
     const ProviderError failure = engineFailure(rc, context);
+    noticeLoss(failure);
     errors_ = {failure};
     throw Error(failure.description, failure.nativeCode);
 }
 
+void Connection::requireOpen() {
+    if (db_) return;
+    errors_ = {ProviderError{QStringLiteral("连接未打开"), 0}};
+    throw Error(QStringLiteral("连接未打开"));
+}
+
 sqlite3_stmt* Connection::prepare(const QString& sql) {
-    if (!db_) {
-        errors_ = {ProviderError{QStringLiteral("连接未打开"), 0}};
-        throw Error(QStringLiteral("连接未打开"));
-    }
+    requireOpen();
     errors_.clear();
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = sql.toUtf8();
@@ -338,6 +344,7 @@ public:
     StatementUse(Connection& c, const QString& sql) {
         if (c.batches_ == 0) {
             stmt_ = c.prepare(sql);
+            refuseOutsideLostTransaction(c);
             return;
         }
         if (auto it = c.batchStatements_.constFind(sql); it != c.batchStatements_.constEnd()) {
@@ -348,6 +355,7 @@ public:
             c.batchStatements_.insert(sql, stmt_);
         }
         cached_ = true;
+        refuseOutsideLostTransaction(c);
     }
     ~StatementUse() {
         if (!cached_) {
@@ -362,6 +370,12 @@ public:
     sqlite3_stmt* get() const { return stmt_; }
 
 private:
+    void refuseOutsideLostTransaction(Connection& c) {
+        if (!c.outsideLostTransaction() || sqlite3_stmt_readonly(stmt_)) return;
+        if (!cached_) sqlite3_finalize(stmt_);
+        c.failLost(*c.scopeTransaction_);
+    }
+
     sqlite3_stmt* stmt_ = nullptr;
     bool cached_ = false;
 };
@@ -447,8 +461,13 @@ qint64 Connection::lastInsertRowId() const {
 }
 
 void Connection::beginTrans() {
+    requireOpen();
     if (inTransaction()) throw Error(QStringLiteral("事务已经开始"));
-    execute(QStringLiteral("BEGIN IMMEDIATE"));
+    errors_.clear();
+    // Straight through the engine: a new transaction is a unit of work of its own,
+    // which may begin while the scope of a lost one, whose writes are refused, is open.
+    if (const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        fail(rc);
 }
 
 void Connection::commitTrans() {
@@ -463,6 +482,38 @@ void Connection::rollbackTrans() {
 
 bool Connection::inTransaction() const {
     return db_ && !sqlite3_get_autocommit(db_);
+}
+
+Connection::ScopeTransactionPtr Connection::beganScope() {
+    // A transaction can begin only when the engine holds none: the one the scopes
+    // still held was lost.
+    if (scopeTransaction_) scopeTransaction_->lost = true;
+    scopeTransaction_ = std::make_shared<ScopeTransaction>();
+    return scopeTransaction_;
+}
+
+void Connection::endedScope(const ScopeTransactionPtr& t) {
+    if (scopeTransaction_ == t) scopeTransaction_.reset();
+}
+
+bool Connection::isLost(const ScopeTransaction& t) const {
+    return t.lost || (&t == scopeTransaction_.get() && !inTransaction());
+}
+
+void Connection::noticeLoss(const ProviderError& cause) {
+    if (!outsideLostTransaction() || scopeTransaction_->lost) return;
+    scopeTransaction_->lost = true;
+    scopeTransaction_->cause = cause;
+}
+
+void Connection::failLost(const ScopeTransaction& t) {
+    ProviderError lost{QStringLiteral("数据库已撤销整个事务，其中的修改都没有写入。"), 0};
+    if (!t.cause.description.isEmpty()) {
+        lost.description += QLatin1Char('\n') + t.cause.description;
+        lost.nativeCode = t.cause.nativeCode;
+    }
+    errors_ = {lost};
+    throw Error(lost.description, lost.nativeCode);
 }
 
 const TableInfo* Connection::tableInfo(const QString& name) {

@@ -157,11 +157,35 @@ private:
     friend class StatementUse;
     friend class Transaction;
     friend class Savepoint;
+
+    // A transaction begun by a scope, shared with the scopes that joined it. After some
+    // failures of a statement (a full disk, an I/O error, lack of memory) the engine
+    // rolls the whole transaction back by itself; its scopes then hold nothing, and
+    // learn it here instead of committing a part or writing on in autocommit.
+    struct ScopeTransaction {
+        bool lost = false;
+        ProviderError cause; // the failure after which the engine ended it, when seen
+    };
+    using ScopeTransactionPtr = std::shared_ptr<ScopeTransaction>;
+
     // begin takes the write lock at once, so two writers queue up at the start
     // instead of failing at commit.
     void beginTrans();
     void commitTrans();
     void rollbackTrans();
+    // Registers the transaction a scope has just begun: it replaces one that was lost.
+    ScopeTransactionPtr beganScope();
+    // The scope that began t has ended it.
+    void endedScope(const ScopeTransactionPtr& t);
+    bool isLost(const ScopeTransaction& t) const;
+    // Records that the engine ended the scopes' transaction, when it did.
+    void noticeLoss(const ProviderError& cause);
+    // Raises the error of a step in a transaction the engine has ended.
+    [[noreturn]] void failLost(const ScopeTransaction& t);
+    // True while the scopes' transaction is lost and no new one is open: a write now
+    // would be stored on its own, outside the transaction its caller believes open.
+    bool outsideLostTransaction() const { return scopeTransaction_ && !inTransaction(); }
+    void requireOpen();
     // The engine's last failure as this layer words it, without raising it.
     ProviderError engineFailure(int rc, const QString& context = {}) const;
     void registerFunctions();
@@ -186,6 +210,7 @@ private:
     std::unordered_map<std::string, quint64> rowsWritten_;
     std::string lastTable_;
     quint64* lastCount_ = nullptr;
+    ScopeTransactionPtr scopeTransaction_; // begun by a scope and not yet ended by it
 };
 
 // Finishes a prepared statement when it goes out of scope.

@@ -6,7 +6,10 @@
 namespace db {
 
 Transaction::Transaction(Connection& c, Kind kind) : c_(c) {
-    if (c.inTransaction()) return;
+    if (c.inTransaction()) {
+        held_ = c.scopeTransaction_;
+        return;
+    }
     if (kind == Kind::Write) {
         c.beginTrans();
     } else {
@@ -19,6 +22,7 @@ Transaction::Transaction(Connection& c, Kind kind) : c_(c) {
             throw;
         }
     }
+    held_ = c.beganScope();
     owned_ = true;
 }
 
@@ -26,16 +30,29 @@ Transaction::~Transaction() {
     rollback();
 }
 
+bool Transaction::owned() const {
+    return owned_ && !c_.isLost(*held_);
+}
+
 void Transaction::commit() {
+    if (held_ && c_.isLost(*held_)) {
+        // Nothing of it is left to commit or to roll back.
+        if (owned_) c_.endedScope(held_);
+        owned_ = false;
+        c_.failLost(*held_);
+    }
     if (!owned_) return;
     c_.commitTrans();
     owned_ = false;
+    c_.endedScope(held_);
 }
 
 void Transaction::rollback() {
     if (!owned_) return;
     owned_ = false;
-    c_.rollbackTrans();
+    // Once the engine has ended the transaction begun here, another may be open.
+    if (!c_.isLost(*held_)) c_.rollbackTrans();
+    c_.endedScope(held_);
 }
 
 namespace {
@@ -49,7 +66,9 @@ std::atomic<quint64> savepointsMade{0};
 Savepoint::Savepoint(Connection& c) : c_(c), name_("scope_" + QByteArray::number(++savepointsMade)) {
     beganTransaction_ = !c.inTransaction();
     c_.errors_.clear();
+    if (c_.outsideLostTransaction()) c_.failLost(*c_.scopeTransaction_);
     if (const int rc = run("SAVEPOINT ", name_); rc != SQLITE_OK) c_.fail(rc);
+    held_ = beganTransaction_ ? c_.beganScope() : c_.scopeTransaction_;
     active_ = true;
 }
 
@@ -61,8 +80,13 @@ Savepoint::~Savepoint() {
 void Savepoint::release() {
     if (!active_) return;
     c_.errors_.clear();
+    if (held_ && c_.isLost(*held_)) {
+        undo();
+        c_.failLost(*held_);
+    }
     if (const int rc = run("RELEASE ", name_); rc != SQLITE_OK) c_.fail(rc);
     active_ = false;
+    if (beganTransaction_) c_.endedScope(held_);
 }
 
 void Savepoint::rollback() {
@@ -85,9 +109,14 @@ int Savepoint::run(const char* statement, const QByteArray& name) {
 std::optional<ProviderError> Savepoint::undo() {
     active_ = false;
     // A failed statement may have made the engine roll the whole transaction back, and
-    // the savepoint with it: nothing written since it is left.
-    if (!c_.inTransaction()) return std::nullopt;
+    // the savepoint with it: nothing written since it is left, and a transaction open
+    // now is another's.
+    if (!c_.inTransaction() || (held_ && c_.isLost(*held_))) {
+        if (beganTransaction_) c_.endedScope(held_);
+        return std::nullopt;
+    }
     if (beganTransaction_) {
+        c_.endedScope(held_);
         // Going back and releasing would end this transaction too; a rollback waits for
         // no lock.
         if (const int rc = run("ROLLBACK"); rc != SQLITE_OK) return c_.engineFailure(rc);
@@ -95,8 +124,10 @@ std::optional<ProviderError> Savepoint::undo() {
     }
     if (const int rc = run("ROLLBACK TO ", name_); rc != SQLITE_OK) {
         const ProviderError failure = c_.engineFailure(rc);
-        // Part of the write may be in the transaction: none of it may be committed now.
+        // Part of the write may be in the transaction: none of it may be committed now,
+        // and its owner learns why it holds nothing.
         run("ROLLBACK");
+        c_.noticeLoss(failure);
         return failure;
     }
     if (const int rc = run("RELEASE ", name_); rc != SQLITE_OK) return c_.engineFailure(rc);

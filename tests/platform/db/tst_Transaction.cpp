@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -14,9 +15,15 @@ namespace {
 
 enum class Ending { Commit, ScopeEnd, Throw, Rollback };
 
+// What follows once the engine has rolled a transaction back on its own.
+enum class Next { Commit, Write, Savepoint, NewTransaction };
+
+const QString kLost = QStringLiteral("数据库已撤销整个事务，其中的修改都没有写入。");
+
 } // namespace
 
 Q_DECLARE_METATYPE(Ending)
+Q_DECLARE_METATYPE(Next)
 
 class TestTransaction : public QObject {
     Q_OBJECT
@@ -26,6 +33,32 @@ class TestTransaction : public QObject {
     Connection conn;
 
     int rows() { return conn.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(); }
+
+    // A disk too small for the next page: an insert that needs one fails with
+    // SQLITE_FULL, and the engine rolls the whole transaction back.
+    void setPageLimit(int pages) {
+        const QByteArray sql = "PRAGMA max_page_count = " + QByteArray::number(pages);
+        QCOMPARE(sqlite3_exec(conn.handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void fillDisk() { setPageLimit(conn.scalar(QStringLiteral("PRAGMA page_count")).toInt()); }
+    void freeDisk() { setPageLimit(1000000); }
+    void insertBeyondTheDisk() {
+        conn.execute(QStringLiteral("INSERT INTO t (v) VALUES (:v)"),
+                     {{"v", QString(20000, QLatin1Char('x'))}});
+    }
+
+    // The error of a step in a transaction the engine has rolled back: it says so, with
+    // the code of the failure that made the engine do it.
+    void expectLost(const std::function<void()>& step, int code) {
+        try {
+            step();
+            QFAIL("the step went on as if the transaction were held");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().startsWith(kLost), qPrintable(e.message()));
+            QCOMPARE(e.nativeCode() & 0xff, code);
+            QCOMPARE(conn.errors().value(0).nativeCode, e.nativeCode());
+        }
+    }
 
 private Q_SLOTS:
     void init() {
@@ -114,6 +147,121 @@ private Q_SLOTS:
         QCOMPARE(rows(), rowsAfter);
         if (around) around->commit();
         QCOMPARE(rows(), rowsAfter);
+    }
+
+    // After a failed statement the engine may roll the whole transaction back by itself.
+    // Its scope, and one that joined it, then hold nothing: a commit says so, a write
+    // that belonged to it is refused rather than stored on its own, and a transaction
+    // begun afterwards is a new one that the stale scope's end leaves alone.
+    void engineRolledTheTransactionBack_data() {
+        QTest::addColumn<bool>("joined");
+        QTest::addColumn<Next>("next");
+        QTest::newRow("committed") << false << Next::Commit;
+        QTest::newRow("written on") << false << Next::Write;
+        QTest::newRow("savepoint") << false << Next::Savepoint;
+        QTest::newRow("new transaction") << false << Next::NewTransaction;
+        QTest::newRow("joined, committed") << true << Next::Commit;
+        QTest::newRow("joined, written on") << true << Next::Write;
+        QTest::newRow("joined, savepoint") << true << Next::Savepoint;
+        QTest::newRow("joined, new transaction") << true << Next::NewTransaction;
+    }
+    void engineRolledTheTransactionBack() {
+        QFETCH(bool, joined);
+        QFETCH(Next, next);
+        fillDisk();
+        std::optional<Transaction> around;
+        if (joined) around.emplace(conn);
+        std::optional<Transaction> t(std::in_place, conn);
+        conn.execute(QStringLiteral("INSERT INTO t (v) VALUES (1)"));
+        try {
+            insertBeyondTheDisk();
+            QFAIL("the disk did not fill up");
+        } catch (const Error& e) {
+            QCOMPARE(e.nativeCode() & 0xff, SQLITE_FULL);
+        }
+        QVERIFY(!conn.inTransaction());
+        QVERIFY(!t->owned());
+        if (around) QVERIFY(!around->owned());
+        freeDisk();
+
+        switch (next) {
+        case Next::Commit:
+            expectLost([&] { t->commit(); }, SQLITE_FULL);
+            if (around) expectLost([&] { around->commit(); }, SQLITE_FULL);
+            t->rollback();
+            if (around) around->rollback();
+            break;
+        case Next::Write:
+            expectLost([&] { conn.execute(QStringLiteral("INSERT INTO t (v) VALUES (2)")); }, SQLITE_FULL);
+            break;
+        case Next::Savepoint:
+            expectLost([&] { Savepoint s(conn); }, SQLITE_FULL);
+            break;
+        case Next::NewTransaction: {
+            Transaction fresh(conn);
+            QVERIFY(fresh.owned());
+            conn.execute(QStringLiteral("INSERT INTO t (v) VALUES (2)"));
+            t.reset();
+            around.reset();
+            QVERIFY(conn.inTransaction());
+            fresh.commit();
+            break;
+        }
+        }
+        t.reset();
+        around.reset();
+        QVERIFY(!conn.inTransaction());
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT group_concat(v) FROM t")).toString(),
+                 next == Next::NewTransaction ? QStringLiteral("2") : QString());
+    }
+
+    // A savepoint in a transaction the engine rolled back has nothing to keep; one that
+    // cannot go back ends the whole transaction, and its owner learns that too.
+    void savepointOfALostTransaction_data() {
+        QTest::addColumn<bool>("outer");
+        QTest::addColumn<bool>("full"); // the disk fills up, or the way back is refused
+        QTest::addColumn<int>("code");
+        QTest::newRow("released after a full disk") << false << true << SQLITE_FULL;
+        QTest::newRow("inside, released after a full disk") << true << true << SQLITE_FULL;
+        QTest::newRow("inside, no way back") << true << false << SQLITE_AUTH;
+    }
+    void savepointOfALostTransaction() {
+        QFETCH(bool, outer);
+        QFETCH(bool, full);
+        QFETCH(int, code);
+        std::optional<Transaction> around;
+        if (outer) {
+            around.emplace(conn);
+            conn.execute(QStringLiteral("INSERT INTO t (v) VALUES (1)"));
+        }
+        {
+            Savepoint s(conn);
+            conn.execute(QStringLiteral("INSERT INTO t (v) VALUES (2)"));
+            if (full) {
+                fillDisk();
+                QVERIFY_THROWS_EXCEPTION(Error, insertBeyondTheDisk());
+                freeDisk();
+                expectLost([&] { s.release(); }, code);
+            } else {
+                sqlite3_set_authorizer(
+                    conn.handle(),
+                    [](void*, int action, const char* what, const char*, const char*, const char*) {
+                        return action == SQLITE_SAVEPOINT && qstrcmp(what, "ROLLBACK") == 0 ? SQLITE_DENY
+                                                                                            : SQLITE_OK;
+                    },
+                    nullptr);
+                QVERIFY_THROWS_EXCEPTION(Error, s.rollback());
+                sqlite3_set_authorizer(conn.handle(), nullptr, nullptr);
+            }
+            s.rollback();
+        }
+        QVERIFY(!conn.inTransaction());
+        if (around) {
+            QVERIFY(!around->owned());
+            expectLost([&] { around->commit(); }, code);
+            around->rollback();
+        }
+        QCOMPARE(rows(), 0);
     }
 
     void failedCommitIsRolledBackAtScopeEnd() {
