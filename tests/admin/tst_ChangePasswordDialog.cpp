@@ -13,7 +13,7 @@
 #include <QTest>
 #include <memory>
 
-class TestPasswordChange : public QObject {
+class tst_ChangePasswordDialog : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
 
@@ -123,5 +123,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPasswordChange)
+QTEST_MAIN(tst_ChangePasswordDialog)
 #include "tst_ChangePasswordDialog.moc"

@@ -27,7 +27,7 @@ QByteArray bytesOf(const QString& path) {
 
 } // namespace
 
-class TestCompanyInfo : public QObject {
+class tst_CompanyInfoWindow : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     QPointer<TfrmBaseCompanyInfo> w;
@@ -244,5 +244,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCompanyInfo)
+QTEST_MAIN(tst_CompanyInfoWindow)
 #include "tst_CompanyInfoWindow.moc"

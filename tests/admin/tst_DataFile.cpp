@@ -58,7 +58,7 @@ const char* const kAddSalesman = "insert into tseller (fcode, fname) values ('S9
 
 } // namespace
 
-class TestDataFile : public QObject {
+class tst_DataFile : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     QString backupDir;
@@ -560,5 +560,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDataFile)
+QTEST_MAIN(tst_DataFile)
 #include "tst_DataFile.moc"

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <memory>
 
-class TestLoginDialog : public QObject {
+class tst_LoginDialog : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     std::unique_ptr<TEnter_F> dlg;
@@ -240,5 +240,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLoginDialog)
+QTEST_MAIN(tst_LoginDialog)
 #include "tst_LoginDialog.moc"

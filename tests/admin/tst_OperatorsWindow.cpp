@@ -20,7 +20,7 @@
 #include <QTreeWidget>
 #include <memory>
 
-class TestOperatorsWindow : public QObject {
+class tst_OperatorsWindow : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     Tfrmczygl* w = nullptr;
@@ -436,5 +436,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOperatorsWindow)
+QTEST_MAIN(tst_OperatorsWindow)
 #include "tst_OperatorsWindow.moc"

@@ -17,7 +17,7 @@
 #include <QUrlQuery>
 #include <memory>
 
-class TestSupportWindow : public QObject {
+class tst_SupportWindow : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     Tfrmmain* w = nullptr;
@@ -118,5 +118,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSupportWindow)
+QTEST_MAIN(tst_SupportWindow)
 #include "tst_SupportWindow.moc"

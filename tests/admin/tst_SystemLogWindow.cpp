@@ -28,7 +28,7 @@ const char* const kEntries[][2] = {
 
 } // namespace
 
-class TestSystemLogWindow : public QObject {
+class tst_SystemLogWindow : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     Tfrmlog* w = nullptr;
@@ -188,5 +188,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSystemLogWindow)
+QTEST_MAIN(tst_SystemLogWindow)
 #include "tst_SystemLogWindow.moc"

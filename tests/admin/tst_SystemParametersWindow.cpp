@@ -24,7 +24,7 @@ const char* const kKept[] = {"tArea",       "tProductType", "tseller",      "tre
 
 } // namespace
 
-class TestSystemParameters : public QObject {
+class tst_SystemParametersWindow : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     Tfrm_XTCS* w = nullptr;
@@ -156,5 +156,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSystemParameters)
+QTEST_MAIN(tst_SystemParametersWindow)
 #include "tst_SystemParametersWindow.moc"

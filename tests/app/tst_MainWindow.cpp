@@ -71,7 +71,7 @@ QStringList programWindows(const QWidget* main) {
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class tst_MainWindow : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     Tfrmmain* w = nullptr;
@@ -805,5 +805,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+QTEST_MAIN(tst_MainWindow)
 #include "tst_MainWindow.moc"

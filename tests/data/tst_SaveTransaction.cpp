@@ -20,7 +20,7 @@ Q_DECLARE_METATYPE(After)
 // begin within one save keeps the first, one that joined another window's transaction
 // does not keep the next save out of a transaction of its own, and the window's end
 // rolls back a save it interrupted.
-class TestSaveTransaction : public QObject {
+class tst_SaveTransaction : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     int fileNo = 0;
@@ -167,5 +167,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSaveTransaction)
+QTEST_GUILESS_MAIN(tst_SaveTransaction)
 #include "tst_SaveTransaction.moc"

@@ -34,7 +34,7 @@ public:
 
 } // namespace
 
-class TestBillBase : public QObject {
+class tst_BillBase : public QObject {
     Q_OBJECT
     std::unique_ptr<NoteFixture> fx;
     TfrmCustomerOut* w = nullptr;
@@ -396,5 +396,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBillBase)
+QTEST_MAIN(tst_BillBase)
 #include "tst_BillBase.moc"

@@ -32,7 +32,7 @@ QStringList loadedNumbers(db::DataSet* ds) {
 
 } // namespace
 
-class TestCustomerOut : public QObject {
+class tst_NoteForm : public QObject {
     Q_OBJECT
     std::unique_ptr<NoteFixture> fx;
 
@@ -622,5 +622,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCustomerOut)
+QTEST_MAIN(tst_NoteForm)
 #include "tst_NoteForm.moc"

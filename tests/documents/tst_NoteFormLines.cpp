@@ -72,7 +72,7 @@ QStringList rowsOf(db::Connection& c, const QString& sql) {
 
 } // namespace
 
-class TestCustomerOutLines : public QObject {
+class tst_NoteFormLines : public QObject {
     Q_OBJECT
     std::unique_ptr<NoteFixture> fx;
 
@@ -618,5 +618,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCustomerOutLines)
+QTEST_MAIN(tst_NoteFormLines)
 #include "tst_NoteFormLines.moc"

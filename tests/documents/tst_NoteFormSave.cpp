@@ -11,7 +11,7 @@
 
 using dialogs::Button;
 
-class TestCustomerOutSave : public QObject {
+class tst_NoteFormSave : public QObject {
     Q_OBJECT
     std::unique_ptr<NoteFixture> fx;
     TfrmCustomerOut* w = nullptr;
@@ -399,5 +399,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCustomerOutSave)
+QTEST_MAIN(tst_NoteFormSave)
 #include "tst_NoteFormSave.moc"

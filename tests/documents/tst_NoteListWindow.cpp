@@ -46,7 +46,7 @@ QTreeWidgetItem* node(QTreeWidget* tree, const QString& text) {
 
 } // namespace
 
-class TestNoteList : public QObject {
+class tst_NoteListWindow : public QObject {
     Q_OBJECT
     std::unique_ptr<NoteFixture> fx;
     QPointer<Tfrm_shdlb> list;
@@ -407,5 +407,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestNoteList)
+QTEST_MAIN(tst_NoteListWindow)
 #include "tst_NoteListWindow.moc"

@@ -16,7 +16,7 @@
 
 using namespace notememory;
 
-class TestNoteMemory : public QObject {
+class tst_NoteMemory : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     QString path;
@@ -211,5 +211,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNoteMemory)
+QTEST_GUILESS_MAIN(tst_NoteMemory)
 #include "tst_NoteMemory.moc"

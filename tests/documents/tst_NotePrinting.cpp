@@ -38,7 +38,7 @@ QByteArray pagedTemplate() {
 
 } // namespace
 
-class TestNotePrinting : public QObject {
+class tst_NotePrinting : public QObject {
     Q_OBJECT
     std::unique_ptr<PrintingFixture> f;
     QPointer<TfrmCustomerOut> w;
@@ -386,5 +386,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestNotePrinting)
+QTEST_MAIN(tst_NotePrinting)
 #include "tst_NotePrinting.moc"

@@ -27,7 +27,7 @@ const QList<int> kAll{96, 91, 92, 99, 100, 101, 93, 97, 98, 94, 95, 201, 202, 20
 
 } // namespace
 
-class TestLookupCustomerOut : public QObject {
+class tst_NoteSearchDialog : public QObject {
     Q_OBJECT
     std::unique_ptr<NoteFixture> fx;
     TfrmCustomerOut* w = nullptr;
@@ -235,5 +235,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLookupCustomerOut)
+QTEST_MAIN(tst_NoteSearchDialog)
 #include "tst_NoteSearchDialog.moc"

@@ -21,7 +21,7 @@
 
 using dialogs::Button;
 
-class TestNoteStates : public QObject {
+class tst_NoteStates : public QObject {
     Q_OBJECT
     std::unique_ptr<NoteFixture> fx;
     TfrmCustomerOut* w = nullptr;
@@ -768,5 +768,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestNoteStates)
+QTEST_MAIN(tst_NoteStates)
 #include "tst_NoteStates.moc"

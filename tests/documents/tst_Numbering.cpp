@@ -13,7 +13,7 @@
 
 using namespace numbering;
 
-class TestNumbering : public QObject {
+class tst_Numbering : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     QString path;
@@ -169,5 +169,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNumbering)
+QTEST_GUILESS_MAIN(tst_Numbering)
 #include "tst_Numbering.moc"

@@ -85,7 +85,7 @@ QString pdfText(const QString& pdf) {
 
 } // namespace
 
-class TestPaymentCustomer : public QObject {
+class tst_ReceiptForm : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     QPointer<TfrmPaymentCustomer> w;
@@ -741,5 +741,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPaymentCustomer)
+QTEST_MAIN(tst_ReceiptForm)
 #include "tst_ReceiptForm.moc"

@@ -63,7 +63,7 @@ QByteArray fileBytes(const QString& name) {
 
 } // namespace
 
-class TestTemplateWindows : public QObject {
+class tst_TemplateWindows : public QObject {
     Q_OBJECT
     std::unique_ptr<PrintingFixture> f;
 
@@ -402,5 +402,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTemplateWindows)
+QTEST_MAIN(tst_TemplateWindows)
 #include "tst_TemplateWindows.moc"

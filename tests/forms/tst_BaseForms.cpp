@@ -100,7 +100,7 @@ void pressEnter() {
 
 } // namespace
 
-class TestBaseForms : public QObject {
+class tst_BaseForms : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     Connection conn;
@@ -458,5 +458,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBaseForms)
+QTEST_MAIN(tst_BaseForms)
 #include "tst_BaseForms.moc"

@@ -66,7 +66,7 @@ void run(QWidget* w, const QString& name) {
 
 } // namespace
 
-class TestTypedValues : public QObject {
+class tst_TypedValues : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -298,5 +298,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTypedValues)
+QTEST_MAIN(tst_TypedValues)
 #include "tst_TypedValues.moc"

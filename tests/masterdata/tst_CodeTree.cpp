@@ -35,7 +35,7 @@ Kind kindOf(const QString& name) {
 
 } // namespace
 
-class TestCodeTree : public QObject {
+class tst_CodeTree : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     QPointer<TfrmCodeTree> w;
@@ -320,5 +320,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCodeTree)
+QTEST_MAIN(tst_CodeTree)
 #include "tst_CodeTree.moc"

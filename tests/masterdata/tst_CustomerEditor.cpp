@@ -18,7 +18,7 @@
 
 using dialogs::Button;
 
-class TestBaseCustomer : public QObject {
+class tst_CustomerEditor : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     QPointer<TfrmBaseCustomer> w;
@@ -289,5 +289,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBaseCustomer)
+QTEST_MAIN(tst_CustomerEditor)
 #include "tst_CustomerEditor.moc"

@@ -26,7 +26,7 @@ const char* const kPrices[][7] = {
 
 } // namespace
 
-class TestPriceList : public QObject {
+class tst_CustomerPriceList : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     QPointer<Tkhbjform> w;
@@ -191,5 +191,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPriceList)
+QTEST_MAIN(tst_CustomerPriceList)
 #include "tst_CustomerPriceList.moc"

@@ -33,7 +33,7 @@ QString enabledActions(const QWidget* w) {
 
 } // namespace
 
-class TestInfoBase : public QObject {
+class tst_InfoBase : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     QPointer<TfrmBaseArea> w;
@@ -255,5 +255,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestInfoBase)
+QTEST_MAIN(tst_InfoBase)
 #include "tst_InfoBase.moc"

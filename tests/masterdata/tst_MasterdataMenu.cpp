@@ -17,7 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-class TestMasterdataMenu : public QObject {
+class tst_MasterdataMenu : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     std::unique_ptr<Tfrmmain> w;
@@ -122,5 +122,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMasterdataMenu)
+QTEST_MAIN(tst_MasterdataMenu)
 #include "tst_MasterdataMenu.moc"

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-class TestMnemonic : public QObject {
+class tst_Mnemonic : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void makeMnemonic_data() {
@@ -52,5 +52,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMnemonic)
+QTEST_GUILESS_MAIN(tst_Mnemonic)
 #include "tst_Mnemonic.moc"

@@ -33,7 +33,7 @@ int pick(Picker*& variable, const std::function<int(QWidget*)>& open,
 
 } // namespace
 
-class TestPickers : public QObject {
+class tst_Pickers : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
 
@@ -222,5 +222,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPickers)
+QTEST_MAIN(tst_Pickers)
 #include "tst_Pickers.moc"

@@ -62,7 +62,7 @@ void clickAsAUser(QWidget* target) {
 // Fixture types: 001 (fID 1) with the child 001-01 (2), and 002 (3). Products: P001
 // (fID 1, 001-01), P002 (2, 001), P003 (3, 002), P004 (4, no type), P005 (5, ZG),
 // A01 (6, zg1), A (7). Bills: 1 holds 2; 3 holds 2 and 4; 7 holds 4.
-class TestBaseProduct : public QObject {
+class tst_ProductEditor : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     QPointer<TfrmBaseProduct> w;
@@ -643,5 +643,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBaseProduct)
+QTEST_MAIN(tst_ProductEditor)
 #include "tst_ProductEditor.moc"

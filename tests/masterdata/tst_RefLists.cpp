@@ -42,7 +42,7 @@ void close(QWidget* w) {
 
 } // namespace
 
-class TestRefLists : public QObject {
+class tst_RefLists : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
 
@@ -371,5 +371,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestRefLists)
+QTEST_MAIN(tst_RefLists)
 #include "tst_RefLists.moc"

@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-class TestSalesmen : public QObject {
+class tst_SalesmanList : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     QPointer<Tbmszform> w;
@@ -222,5 +222,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSalesmen)
+QTEST_MAIN(tst_SalesmanList)
 #include "tst_SalesmanList.moc"

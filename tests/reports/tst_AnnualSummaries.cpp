@@ -113,7 +113,7 @@ QStringList footers(const AnnualSummary& w, const QStringList& titles) {
 Q_DECLARE_METATYPE(Annual)
 Q_DECLARE_METATYPE(AnnualFilters)
 
-class TestAnnualSummaries : public QObject {
+class tst_AnnualSummaries : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     QPointer<AnnualSummary> w;
@@ -487,5 +487,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAnnualSummaries)
+QTEST_MAIN(tst_AnnualSummaries)
 #include "tst_AnnualSummaries.moc"

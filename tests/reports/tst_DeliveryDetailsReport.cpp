@@ -22,7 +22,7 @@ const QString kNoRows = QStringLiteral("对不起,无相应数据!");
 
 } // namespace
 
-class TestDeliveryDetailsReport : public QObject {
+class tst_DeliveryDetailsReport : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     QPointer<Tfhmxform> w;
@@ -310,5 +310,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDeliveryDetailsReport)
+QTEST_MAIN(tst_DeliveryDetailsReport)
 #include "tst_DeliveryDetailsReport.moc"

@@ -76,7 +76,7 @@ Filters march(const std::function<void(Filters&)>& change = {}) {
 
 Q_DECLARE_METATYPE(Summary)
 
-class TestPeriodSummaries : public QObject {
+class tst_PeriodSummaries : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     QPointer<PeriodSummary> w;
@@ -345,5 +345,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPeriodSummaries)
+QTEST_MAIN(tst_PeriodSummaries)
 #include "tst_PeriodSummaries.moc"

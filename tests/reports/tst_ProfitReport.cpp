@@ -20,7 +20,7 @@ const QStringList kRowFields{QStringLiteral("fNO"), QStringLiteral("FLL")};
 
 } // namespace
 
-class TestProfitReport : public QObject {
+class tst_ProfitReport : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     QPointer<TFRMLLFX> w;
@@ -132,5 +132,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestProfitReport)
+QTEST_MAIN(tst_ProfitReport)
 #include "tst_ProfitReport.moc"

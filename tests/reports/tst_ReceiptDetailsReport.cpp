@@ -19,7 +19,7 @@ struct ReceiptFilters {
 
 Q_DECLARE_METATYPE(ReceiptFilters)
 
-class TestReceiptDetailsReport : public QObject {
+class tst_ReceiptDetailsReport : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     QPointer<Tskmxform> w;
@@ -96,5 +96,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReceiptDetailsReport)
+QTEST_MAIN(tst_ReceiptDetailsReport)
 #include "tst_ReceiptDetailsReport.moc"

@@ -21,7 +21,7 @@ const QStringList kMarch{"北门商店:0:0:0:0",       "东方商行:50:30:120:-
 
 } // namespace
 
-class TestReceivablesReport : public QObject {
+class tst_ReceivablesReport : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     QPointer<Tkhyeform> w;
@@ -264,5 +264,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReceivablesReport)
+QTEST_MAIN(tst_ReceivablesReport)
 #include "tst_ReceivablesReport.moc"

@@ -18,7 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-class TestReportMenu : public QObject {
+class tst_ReportMenu : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     std::unique_ptr<Tfrmmain> main;
@@ -162,5 +162,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportMenu)
+QTEST_MAIN(tst_ReportMenu)
 #include "tst_ReportMenu.moc"

@@ -62,7 +62,7 @@ QStringList foundIn(const QStringList& texts, const QString& text) {
 
 Q_DECLARE_METATYPE(Window)
 
-class TestReportPrices : public QObject {
+class tst_ReportPrices : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     QPointer<ReportWindow> window;
@@ -163,5 +163,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportPrices)
+QTEST_MAIN(tst_ReportPrices)
 #include "tst_ReportPrices.moc"

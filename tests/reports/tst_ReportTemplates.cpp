@@ -35,7 +35,7 @@ QStringList references(const report::Report& r) {
 
 } // namespace
 
-class TestReportTemplates : public QObject {
+class tst_ReportTemplates : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
 
@@ -200,5 +200,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportTemplates)
+QTEST_MAIN(tst_ReportTemplates)
 #include "tst_ReportTemplates.moc"

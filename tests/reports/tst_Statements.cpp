@@ -42,7 +42,7 @@ QString printToPdf(ReportWindow& w, const QString& pdf) {
 
 } // namespace
 
-class TestStatements : public QObject {
+class tst_Statements : public QObject {
     Q_OBJECT
     std::unique_ptr<ProgramFixture> fx;
     QPointer<Tfrmdzd> dzd;
@@ -279,5 +279,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStatements)
+QTEST_MAIN(tst_Statements)
 #include "tst_Statements.moc"

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTest>
 
-class TestSqlTextCase : public QObject {
+class tst_SqlTextCase : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -138,5 +138,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSqlTextCase)
+QTEST_GUILESS_MAIN(tst_SqlTextCase)
 #include "tst_SqlTextCase.moc"

@@ -38,7 +38,7 @@ QString makeDb(const QTemporaryDir& dir, const QString& password = {}) {
 
 } // namespace
 
-class TestDataSet : public QObject {
+class tst_DataSet : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     QString path;
@@ -1049,5 +1049,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataSet)
+QTEST_GUILESS_MAIN(tst_DataSet)
 #include "tst_DataSet.moc"

@@ -34,7 +34,7 @@ QStringList names(MemDataSet& t) {
 
 } // namespace
 
-class TestMemDataSet : public QObject {
+class tst_MemDataSet : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -135,5 +135,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMemDataSet)
+QTEST_MAIN(tst_MemDataSet)
 #include "tst_MemDataSet.moc"

@@ -25,7 +25,7 @@ const QString kLost = QStringLiteral("数据库已撤销整个事务，其中的
 Q_DECLARE_METATYPE(Ending)
 Q_DECLARE_METATYPE(Next)
 
-class TestTransaction : public QObject {
+class tst_Transaction : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     int fileNo = 0;
@@ -299,5 +299,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTransaction)
+QTEST_GUILESS_MAIN(tst_Transaction)
 #include "tst_Transaction.moc"

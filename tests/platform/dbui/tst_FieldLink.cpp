@@ -16,7 +16,7 @@
 
 using namespace db;
 
-class TestFieldLink : public QObject {
+class tst_FieldLink : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     Connection conn;
@@ -306,5 +306,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFieldLink)
+QTEST_MAIN(tst_FieldLink)
 #include "tst_FieldLink.moc"

@@ -92,7 +92,7 @@ QList<GridColumn> monthColumns() {
 
 } // namespace
 
-class TestDBGrid : public QObject {
+class tst_DBGrid : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     Connection conn;
@@ -844,5 +844,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDBGrid)
+QTEST_MAIN(tst_DBGrid)
 #include "tst_DBGrid.moc"

@@ -115,7 +115,7 @@ struct Window {
 
 } // namespace
 
-class TestGridMenu : public QObject {
+class tst_GridMenu : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
 
@@ -331,5 +331,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestGridMenu)
+QTEST_MAIN(tst_GridMenu)
 #include "tst_GridMenu.moc"

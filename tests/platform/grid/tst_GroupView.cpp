@@ -63,7 +63,7 @@ QStringList tree(const GroupModel& m, const QModelIndex& parent = {}, const QStr
 
 } // namespace
 
-class TestGroupView : public QObject {
+class tst_GroupView : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     Connection conn;
@@ -180,5 +180,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestGroupView)
+QTEST_MAIN(tst_GroupView)
 #include "tst_GroupView.moc"

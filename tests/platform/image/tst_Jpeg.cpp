@@ -14,7 +14,7 @@ QByteArray logoBytes() {
 
 } // namespace
 
-class TestJpeg : public QObject {
+class tst_Jpeg : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void decodesThroughLibjpeg() {
@@ -59,5 +59,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestJpeg)
+QTEST_MAIN(tst_Jpeg)
 #include "tst_Jpeg.moc"

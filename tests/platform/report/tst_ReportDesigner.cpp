@@ -18,7 +18,7 @@
 
 using namespace report;
 
-class TestReportDesigner : public QObject {
+class tst_ReportDesigner : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     db::Connection conn;
@@ -234,5 +234,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportDesigner)
+QTEST_MAIN(tst_ReportDesigner)
 #include "tst_ReportDesigner.moc"

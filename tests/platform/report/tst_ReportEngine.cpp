@@ -72,7 +72,7 @@ void buildSample(Report& r) {
 
 } // namespace
 
-class TestReportEngine : public QObject {
+class tst_ReportEngine : public QObject {
     Q_OBJECT
     NoteReportData data;
     QTemporaryDir& dir = data.dir;
@@ -452,5 +452,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportEngine)
+QTEST_MAIN(tst_ReportEngine)
 #include "tst_ReportEngine.moc"

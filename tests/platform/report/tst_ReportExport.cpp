@@ -59,7 +59,7 @@ QList<QStringList> parseCsv(const QString& text) {
 
 } // namespace
 
-class TestReportExport : public QObject {
+class tst_ReportExport : public QObject {
     Q_OBJECT
     NoteReportData data;
     std::unique_ptr<Report> report;
@@ -248,5 +248,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportExport)
+QTEST_MAIN(tst_ReportExport)
 #include "tst_ReportExport.moc"

@@ -38,7 +38,7 @@ QImage drawn(ChartType type, const std::vector<double>& values, QSize size = {40
 
 } // namespace
 
-class TestReportKinds : public QObject {
+class tst_ReportKinds : public QObject {
     Q_OBJECT
     NoteReportData data;
     db::DataSet sales; // region x month, amounts
@@ -266,5 +266,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportKinds)
+QTEST_MAIN(tst_ReportKinds)
 #include "tst_ReportKinds.moc"

@@ -33,7 +33,7 @@ QString run(const QString& program, const QStringList& args) {
 
 } // namespace
 
-class TestReportPreview : public QObject {
+class tst_ReportPreview : public QObject {
     Q_OBJECT
     NoteReportData data;
     QTemporaryDir& dir = data.dir;
@@ -186,5 +186,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReportPreview)
+QTEST_MAIN(tst_ReportPreview)
 #include "tst_ReportPreview.moc"

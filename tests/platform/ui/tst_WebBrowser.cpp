@@ -8,7 +8,7 @@
 
 // The embedded browser shows local pages itself and hands web addresses to the
 // desktop through the shell, whose requests are recorded here.
-class TestWebBrowser : public QObject {
+class tst_WebBrowser : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
 
@@ -114,5 +114,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWebBrowser)
+QTEST_MAIN(tst_WebBrowser)
 #include "tst_WebBrowser.moc"
