@@ -74,6 +74,19 @@ class tst_DataFile : public QObject {
     QString database() const { return fx->dir.filePath(QStringLiteral("Delivery.pmc")); }
     int salesmen() { return fx->count(QStringLiteral("select count(*) from tseller")); }
 
+    // 恢复数据库 from the menu on `backup`, the restore window's questions answered in
+    // turn; the texts of the boxes it showed.
+    QStringList restoreFromMenu(const QString& backup, const QList<dialogs::Button>& answers) {
+        fx->mainWindow().runMenuItem(*menuItemByCaption(QStringLiteral("恢复数据库")));
+        if (!Form_DataBak2 || !Form_DataBak2->isVisible()) qFatal("the restore window is not shown");
+        Form_DataBak2->Edit1->setText(backup);
+        dialogs::testing::clear();
+        for (const dialogs::Button answer : answers)
+            dialogs::testing::queueAnswer(answer);
+        Form_DataBak2->btnStart->click();
+        return dialogs::testing::texts();
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         dialogs::testing::enable();
@@ -287,17 +300,11 @@ private Q_SLOTS:
         other.open(database(), QString::fromLatin1(kKey));
         QCOMPARE(other.scalar(QStringLiteral("select count(*) from tseller")).toInt(), 1);
 
-        fx->mainWindow().runMenuItem(*menuItemByCaption(QStringLiteral("恢复数据库")));
-        QVERIFY(Form_DataBak2 && Form_DataBak2->isVisible());
-        Form_DataBak2->Edit1->setText(backup.path);
-        dialogs::testing::clear();
-        dialogs::testing::queueAnswer(dialogs::Button::Yes);
-        Form_DataBak2->btnStart->click();
+        const QStringList texts = restoreFromMenu(backup.path, {dialogs::Button::Yes});
         const QString safetyCopy = backupDir + QStringLiteral("/DataBak_201135_1407_还原前.bak");
-        QCOMPARE(dialogs::testing::texts(),
-                 (QStringList{QStringLiteral("确定要还原上次备份的内容吗？你的操作不可恢复！"),
-                              QStringLiteral("数据还原成功\n还原前的数据已备份到：") +
-                                  QDir::toNativeSeparators(safetyCopy)}));
+        QCOMPARE(texts, (QStringList{QStringLiteral("确定要还原上次备份的内容吗？你的操作不可恢复！"),
+                                     QStringLiteral("数据还原成功\n还原前的数据已备份到：") +
+                                         QDir::toNativeSeparators(safetyCopy)}));
         QVERIFY(!Form_DataBak2->isVisible());
         QVERIFY(DM->ADOCon->isOpen() && dmClient->adocnClient->isOpen());
         QCOMPARE(salesmen(), 0);
@@ -338,13 +345,8 @@ private Q_SLOTS:
         main.runMenuItem(*menuItemByCaption(QStringLiteral("业务员资料")));
         QVERIFY(Tfrmmain::ExistForm(QStringLiteral("bmszform")));
 
-        main.runMenuItem(*menuItemByCaption(QStringLiteral("恢复数据库")));
-        Form_DataBak2->Edit1->setText(backup.path);
-        dialogs::testing::clear();
-        dialogs::testing::queueAnswer(dialogs::Button::Yes);
-        dialogs::testing::queueAnswer(dialogs::Button(answer));
-        Form_DataBak2->btnStart->click();
-        const QStringList texts = dialogs::testing::texts();
+        const QStringList texts =
+            restoreFromMenu(backup.path, {dialogs::Button::Yes, dialogs::Button(answer)});
         QCOMPARE(texts.value(1), QStringLiteral("是否保存当前的修改？"));
         QCOMPARE(texts.size(), 3);
         QCOMPARE(Tfrmmain::ExistForm(QStringLiteral("frmBaseCompanyInfo")), !restored);
@@ -371,11 +373,7 @@ private Q_SLOTS:
         other.execute(QString::fromUtf8(kAddSalesman));
         DM->ADOCon->setBusyTimeout(0);
         const QByteArray before = bytesOf(database());
-        fx->mainWindow().runMenuItem(*menuItemByCaption(QStringLiteral("恢复数据库")));
-        Form_DataBak2->Edit1->setText(backup.path);
-        dialogs::testing::clear();
-        dialogs::testing::queueAnswer(dialogs::Button::Yes);
-        Form_DataBak2->btnStart->click();
+        restoreFromMenu(backup.path, {dialogs::Button::Yes});
         QVERIFY2(
             dialogs::testing::lastText().startsWith(QStringLiteral("数据库正被其他程序使用，无法还原！")),
             qPrintable(dialogs::testing::lastText()));
@@ -411,14 +409,9 @@ private Q_SLOTS:
         addLine(note, QStringLiteral("螺丝"), 2, 3);
         note->showMinimized();
 
-        main.runMenuItem(*menuItemByCaption(QStringLiteral("恢复数据库")));
-        Form_DataBak2->Edit1->setText(backup.path);
-        dialogs::testing::clear();
-        dialogs::testing::queueAnswer(dialogs::Button::Yes);
-        dialogs::testing::queueAnswer(dialogs::Button(answer));
-        Form_DataBak2->btnStart->click();
+        const QStringList texts =
+            restoreFromMenu(backup.path, {dialogs::Button::Yes, dialogs::Button(answer)});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QStringList texts = dialogs::testing::texts();
         QCOMPARE(texts.value(1), QStringLiteral("是否保存当前的修改？"));
         QCOMPARE(texts.size(), 3);
         QCOMPARE(!note, restored);
@@ -486,12 +479,7 @@ private Q_SLOTS:
     }
 
     void restoreAnsweredNoTouchesNothing() {
-        fx->mainWindow().runMenuItem(*menuItemByCaption(QStringLiteral("恢复数据库")));
-        Form_DataBak2->Edit1->setText(QStringLiteral("/nonexistent/backup.bak"));
-        dialogs::testing::clear();
-        dialogs::testing::queueAnswer(dialogs::Button::No);
-        Form_DataBak2->btnStart->click();
-        QCOMPARE(dialogs::testing::shown().size(), 1);
+        QCOMPARE(restoreFromMenu(QStringLiteral("/nonexistent/backup.bak"), {dialogs::Button::No}).size(), 1);
         QVERIFY(!Form_DataBak2->isVisible());
         QVERIFY(DM->ADOCon->isOpen());
     }
