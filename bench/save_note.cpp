@@ -7,8 +7,9 @@
 // window's new note plus the save of header and lines, and the whole "保存" with its
 // chain in processor time, should each stay within 3 times the floor. A second floor,
 // the bare chain, runs every statement of the whole "保存" with its chain bare, so that
-// the whole save against it is what the program adds to the engine's work. Every run
-// adds notes to the file.
+// the whole save against it is what the program adds to the engine's work. The whole
+// "保存" up to an idle window (the events the window posted processed until none is
+// left) should stay within 2 times the bare chain. Every run adds notes to the file.
 
 #include "Timing.h"
 #include "app/Startup.h"
@@ -21,6 +22,7 @@
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -36,6 +38,8 @@ namespace {
 
 constexpr int kLines = 50;
 constexpr double kLimit = 3.0;
+// The whole "保存" up to an idle window against the bare chain.
+constexpr double kIdleLimit = 2.0;
 
 // A prepared statement of the floor, finished when it goes.
 class Bare {
@@ -413,8 +417,33 @@ double bareChain(sqlite3* h, const std::vector<Product>& products, const Custome
     return msSince(t);
 }
 
+// Processes what the window left for the event loop until it is idle: posted events
+// (repaints, layout requests, queued calls), deferred deletes and zero-timers.
+void settleWindow() {
+    QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher();
+    for (int idle = 0; idle < 2;) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Twice idle in a row: a timer that was due only after the first pass ran too.
+        idle = dispatcher->processEvents(QEventLoop::AllEvents) ? 0 : idle + 1;
+    }
+}
+
+// The window's work after "保存", out of line so that a profiler can count it alone
+// (valgrind --tool=callgrind --toggle-collect='*settleAfterSave*').
+[[gnu::noinline]] void settleAfterSave() {
+    settleWindow();
+}
+
+// "保存" itself, out of line for the same reason (--toggle-collect='*triggerSave*').
+[[gnu::noinline]] void triggerSave(QWidget* w);
+
 void trigger(QWidget* w, const char* action) {
     w->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+}
+
+void triggerSave(QWidget* w) {
+    trigger(w, "acSave");
 }
 
 // A new note with 50 lines in the window; returns the milliseconds of "新建".
@@ -492,10 +521,11 @@ int main(int argc, char* argv[]) {
 
         TfrmCustomerOut w;
         w.show();
+        settleWindow();
         const int loaded = w.QMaster->recordCount();
 
         std::vector<double> news, saves, chains, rereads, floors, floorsCpu, newsCpu, chainsCpu, bareChains,
-            bareChainsCpu;
+            bareChainsCpu, idlesCpu, wholesCpu, wholes;
         // The floor runs on the window's own connection, as the window's writes do: a write
         // through another connection would empty this one's page cache before each save.
         sqlite3* bare = c.handle();
@@ -523,15 +553,22 @@ int main(int argc, char* argv[]) {
             rereads.push_back(msSince(t));
             w.QMaster->last();
 
-            // The whole "保存".
+            // The whole "保存", then the window's work until it is idle again. What entering
+            // the lines left for the event loop is done before.
             double start = cpuMs();
             enterNote(w, products, customers.rows.front());
             newsCpu.push_back(cpuMs() - start);
+            settleWindow();
             t.restart();
             start = cpuMs();
-            trigger(&w, "acSave");
-            chainsCpu.push_back(cpuMs() - start);
+            triggerSave(&w);
+            const double saved = cpuMs();
+            chainsCpu.push_back(saved - start);
             chains.push_back(msSince(t));
+            settleAfterSave();
+            idlesCpu.push_back(cpuMs() - saved);
+            wholesCpu.push_back(cpuMs() - start);
+            wholes.push_back(msSince(t));
         }
         if (!failures.isEmpty()) throw db::Error(failures.join(QLatin1Char('\n')));
 
@@ -557,7 +594,14 @@ int main(int argc, char* argv[]) {
                     median(bareChainsCpu), median(bareChains));
         std::printf("  ratio 保存 with chain / bare chain, processor time: %.2f\n",
                     median(chainsCpu) / median(bareChainsCpu));
-        return ratio <= kLimit && whole <= kLimit ? 0 : 3;
+        const double idle = median(wholesCpu) / median(bareChainsCpu);
+        std::printf("  window's work after 保存 until idle, processor time: %.1f ms\n", median(idlesCpu));
+        std::printf("  保存 up to an idle window: processor time %.1f ms, wall %.1f ms\n", median(wholesCpu),
+                    median(wholes));
+        std::printf(
+            "  ratio 保存 up to an idle window / bare chain, processor time: %.2f  %s (target %.0f)\n", idle,
+            idle <= kIdleLimit ? "OK" : "SLOW", kIdleLimit);
+        return ratio <= kLimit && whole <= kLimit && idle <= kIdleLimit ? 0 : 3;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
