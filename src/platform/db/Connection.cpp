@@ -276,9 +276,11 @@ void Connection::bind(sqlite3_stmt* stmt, const Params& params) {
         const char* raw = sqlite3_bind_parameter_name(stmt, i);
         if (!raw) throw Error(QStringLiteral("SQL语句含有未命名的参数"));
         const QString name = QString::fromUtf8(raw + 1);
-        auto it = params.constBegin();
-        for (; it != params.constEnd(); ++it)
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0) break;
+        // Mostly spelt as in the statement; any case is taken too.
+        auto it = params.constFind(name);
+        if (it == params.constEnd())
+            for (it = params.constBegin(); it != params.constEnd(); ++it)
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0) break;
         if (it == params.constEnd()) {
             errors_ = {ProviderError{QStringLiteral("参数 %1 没有值").arg(name), 0}};
             throw Error(errors_.first().description);

@@ -152,7 +152,8 @@ public:
     void close();
     void requery(); // runs the query again and goes to its first row
     // Reads the current row again from its update table by its key, in place; a row
-    // deleted meanwhile leaves the data set. Nothing else is read.
+    // deleted meanwhile leaves the data set. Nothing else is read, and the views hear
+    // only of the values that were stored differently.
     void refreshRecord();
     bool isActive() const { return state_ != DataSetState::Inactive; }
     void setActive(bool on) { on ? open() : close(); }
@@ -213,7 +214,8 @@ public:
     void applyUpdates();
     // The two halves of applyUpdates, for a caller whose transaction commits in
     // between: the rows stay pending until commitUpdates, so a failed commit (and its
-    // rollback) loses nothing.
+    // rollback) loses nothing. The rows stay where they are: commitUpdates tells the
+    // views only of the values that the engine stored differently (a key it gave).
     void writeUpdates();
     void commitUpdates();
     void cancelUpdates(); // throws every pending change away
@@ -274,7 +276,9 @@ Q_SIGNALS:
     void labelWanted(const db::Field* field, QString& label);
     void rowInserted(int row);
     void rowRemoved(int row);
-    void rowChanged(int row);
+    // Values of a visible row changed: those of the fields whose indexes are listed, or
+    // any of them when the list is empty.
+    void rowChanged(int row, const QList<int>& fields = {});
 
 private:
     friend class Field;

@@ -37,12 +37,27 @@ void DataSet::commitUpdates() {
     if (!cached_ || !isActive()) return;
     // Nothing was pending: the rows and their states are as shown.
     if (written_.empty() && states_.empty() && deleted_.empty()) return;
-    for (auto& [i, values] : written_)
-        if (i < table_.rowCount()) table_.setRow(i, values);
+    // The rows shown are the rows written, in the same places (deleted ones left the
+    // views when they were deleted): the views hear only of the values that changed.
+    std::vector<std::pair<size_t, QList<int>>> changed;
+    for (auto& [i, values] : written_) {
+        if (i >= table_.rowCount()) continue;
+        QList<int> fields;
+        for (int c = 0; c < int(columns_.size()) && c < values.size(); ++c)
+            if (!detail::sameCell(table_.at(i, c), values[c], atoms_)) fields << c;
+        table_.setRow(i, values);
+        if (!fields.isEmpty()) changed.emplace_back(i, std::move(fields));
+    }
     written_.clear();
     states_.clear();
     deleted_.clear();
-    if (!disabled_) Q_EMIT modelReset();
+    if (!disabled_ && !changed.empty()) {
+        std::vector<int> shownAt(table_.rowCount(), -1);
+        for (size_t r = 0; r < visible_.size(); ++r)
+            shownAt[size_t(visible_[r])] = int(r);
+        for (const auto& [i, fields] : changed)
+            if (shownAt[i] >= 0) Q_EMIT rowChanged(shownAt[i], fields);
+    }
     notifyCurrent();
 }
 

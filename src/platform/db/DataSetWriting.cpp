@@ -249,14 +249,22 @@ void DataSet::refreshRecord() {
                                       params);
     if (r.rows.empty()) {
         dropCurrentRow(); // deleted meanwhile
-    } else {
-        const size_t index = size_t(currentIndex());
-        for (size_t k = 0; k < idx.size(); ++k)
-            table_.set(index, idx[k], detail::toCell(r.rows.front().at(int(k)), atoms_));
-        emitRowChanged(cur_);
-        if (!disabled_) Q_EMIT fieldChanged(nullptr);
+        notifyCurrent();
+        return;
     }
-    notifyCurrent();
+    // Only what was stored differently is told: a row read back as it is held changes
+    // nothing on the screen.
+    const size_t index = size_t(currentIndex());
+    QList<int> changed;
+    for (size_t k = 0; k < idx.size(); ++k) {
+        const QVariant stored = r.rows.front().at(int(k));
+        if (sameValue(cellValue(index, idx[k]), stored)) continue;
+        table_.set(index, idx[k], detail::toCell(stored, atoms_));
+        changed << idx[k];
+    }
+    if (changed.isEmpty() || disabled_) return;
+    Q_EMIT rowChanged(cur_, changed);
+    Q_EMIT fieldChanged(nullptr);
 }
 
 void DataSet::writeDelete(const Row& row) {

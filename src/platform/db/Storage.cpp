@@ -229,6 +229,25 @@ QVariant cellValue(Cell c, const AtomPool& atoms) {
     }
 }
 
+bool sameCell(Cell a, Cell b, const AtomPool& atoms) {
+    const auto number = [](Cell c) {
+        return c.type == CellType::Integer ? double(c.asInteger()) : c.asReal();
+    };
+    const auto numeric = [](Cell c) { return c.type == CellType::Integer || c.type == CellType::Float; };
+    if (numeric(a) && numeric(b)) return a.type == b.type ? a.payload == b.payload : number(a) == number(b);
+    if (a.type != b.type) return false;
+    switch (a.type) {
+    case CellType::Text:
+        return a.payload == b.payload || atoms.text(a.atomId()) == atoms.text(b.atomId());
+    case CellType::Blob:
+        return a.payload == b.payload || atoms.blob(a.atomId()) == atoms.blob(b.atomId());
+    case CellType::Null:
+        return true;
+    default:
+        return a.payload == b.payload;
+    }
+}
+
 Cell toCell(const QVariant& v, AtomPool& atoms) {
     if (!v.isValid() || v.isNull()) return {};
     switch (v.typeId()) {

@@ -255,5 +255,8 @@ private:
 QVariant cellValue(Cell c, const AtomPool& atoms);
 // The cell of a value already converted to its storage form (see Field::normalize).
 Cell toCell(const QVariant& v, AtomPool& atoms);
+// Two cells of one pool hold the same value: the same text or bytes, or numbers of equal
+// value (the engine keeps a whole decimal as an integer), as sameValue compares them.
+bool sameCell(Cell a, Cell b, const AtomPool& atoms);
 
 } // namespace db::detail

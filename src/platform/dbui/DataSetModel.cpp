@@ -2,6 +2,8 @@
 
 #include "ui/Dialogs.h"
 
+#include <algorithm>
+
 namespace db {
 
 DataSetModel::DataSetModel(DataSet* ds, QObject* parent) : QAbstractTableModel(parent) {
@@ -35,9 +37,18 @@ void DataSetModel::setDataSet(DataSet* ds) {
         --rows_;
         endRemoveRows();
     });
-    links_ << connect(ds, &DataSet::rowChanged, this, [this](int row) {
-        if (row >= 0 && row < rows_ && !effective_.isEmpty())
-            Q_EMIT dataChanged(index(row, 0), index(row, int(effective_.size()) - 1));
+    links_ << connect(ds, &DataSet::rowChanged, this, [this](int row, const QList<int>& fields) {
+        if (row < 0 || row >= rows_ || effective_.isEmpty()) return;
+        // Only the columns that show a changed field are drawn again.
+        int first = 0, last = int(effective_.size()) - 1;
+        if (!fields.isEmpty()) {
+            while (first <= last && !showsAny(first, fields))
+                ++first;
+            while (last >= first && !showsAny(last, fields))
+                --last;
+            if (first > last) return;
+        }
+        Q_EMIT dataChanged(index(row, first), index(row, last));
     });
     links_ << connect(ds, &DataSet::currentChanged, this, [this] { Q_EMIT currentRowChanged(ds_->recNo()); });
 }
@@ -97,6 +108,13 @@ void DataSetModel::refreshConcealed() {
             hidden = hidden || concealed_.contains(name, Qt::CaseInsensitive);
         concealedColumns_[size_t(i)] = hidden;
     }
+}
+
+bool DataSetModel::showsAny(int column, const QList<int>& fields) const {
+    auto listed = [&fields](const Field* f) { return f && f->isBound() && fields.contains(f->index()); };
+    if (size_t(column) < fields_.size() && listed(fields_[size_t(column)])) return true;
+    if (size_t(column) >= sumFields_.size()) return false; // every visible field: no row totals
+    return std::any_of(sumFields_[size_t(column)].begin(), sumFields_[size_t(column)].end(), listed);
 }
 
 QList<GridColumn> DataSetModel::effectiveColumns() const {

@@ -110,6 +110,8 @@ Q_SIGNALS:
 private:
     void refreshColumns();
     void refreshConcealed();
+    // Whether the column shows one of the fields (by index), alone or in a row total.
+    bool showsAny(int column, const QList<int>& fields) const;
     QPointer<DataSet> ds_;
     QList<GridColumn> columns_;
     QList<GridColumn> effective_;

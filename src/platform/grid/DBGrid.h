@@ -190,6 +190,8 @@ private:
     void applyColumnSettings();
     void applyColumnWidth(int column);
     void syncFromDataSet(int row);
+    // Brings the current cell into view once control returns to the event loop.
+    void scrollToCurrentLater();
     void viewCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     void headerClicked(int section);
     void invalidateFooter();
@@ -241,6 +243,7 @@ private:
     bool allowDelete_ = false;
     bool confirmDelete_ = true;
     bool syncing_ = false;
+    bool scrollPending_ = false;
     int modelChanging_ = 0;
     int appliedColumns_ = -1;
     QColor focusBackground_;

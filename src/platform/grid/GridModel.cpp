@@ -163,12 +163,27 @@ void DBGrid::syncFromDataSet(int row) {
         int col = cur.isValid() ? cur.column() : -1;
         if (col < 0 || view_->isColumnHidden(col)) col = visibleColumns().value(0, 0);
         const QModelIndex idx = model_->index(row, col);
+        // A grid on the screen scrolls to the data set's row once the data set's work is
+        // done: a walk over the rows that ends where it began scrolls (and draws) nothing.
+        const bool later = view_->isVisible();
+        QList<QAbstractItemView*> views;
+        if (later)
+            for (QAbstractItemView* v :
+                 {static_cast<QAbstractItemView*>(view_), static_cast<QAbstractItemView*>(frozen_)})
+                if (v && v->isVisible() && v->hasAutoScroll()) views << v;
+        for (QAbstractItemView* v : views)
+            v->setAutoScroll(false);
         syncing_ = true;
         view_->selectionModel()->setCurrentIndex(idx, rowSelect_ ? QItemSelectionModel::ClearAndSelect |
                                                                        QItemSelectionModel::Rows
                                                                  : QItemSelectionModel::ClearAndSelect);
         syncing_ = false;
-        view_->scrollTo(idx);
+        for (QAbstractItemView* v : views)
+            v->setAutoScroll(true);
+        if (later)
+            scrollToCurrentLater();
+        else
+            view_->scrollTo(idx);
     }
     if (focusBackground_.isValid()) {
         view_->viewport()->update();
@@ -185,6 +200,18 @@ void DBGrid::syncFromDataSet(int row) {
         }
     }
     Q_EMIT currentRowChanged(row);
+}
+
+void DBGrid::scrollToCurrentLater() {
+    if (scrollPending_) return;
+    scrollPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            scrollPending_ = false;
+            if (const QModelIndex cur = view_->currentIndex(); cur.isValid()) view_->scrollTo(cur);
+        },
+        Qt::QueuedConnection);
 }
 
 void DBGrid::viewCurrentChanged(const QModelIndex& current, const QModelIndex& previous) {

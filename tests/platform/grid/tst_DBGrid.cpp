@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
@@ -88,6 +89,34 @@ QList<GridColumn> monthColumns() {
                        .footerFormat = "0.00",
                        .rowSum = {"m1", "m2"}};
     return cols;
+}
+
+// What a widget draws from the moment it is watched.
+class Painted : public QObject {
+public:
+    explicit Painted(QWidget* w) { w->installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+// Lets the event loop do what is pending: repaints, layouts, queued calls.
+void settle() {
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// The cells of some columns in some rows, as the view shows them.
+QRegion cellsOf(const DBGrid& g, const QList<int>& rows, const QList<int>& columns) {
+    QRegion cells;
+    for (int r : rows)
+        for (int c : columns)
+            cells += g.view()->visualRect(g.model()->index(r, c));
+    return cells;
 }
 
 } // namespace
@@ -823,6 +852,106 @@ private Q_SLOTS:
         QCOMPARE(g.model()->displayText(2, total), QString());
         QCOMPARE(g.footerText(total), QString());
         QCOMPARE(g.footerText(QStringLiteral("m1")), QStringLiteral("12.5"));
+    }
+
+    // Rows written from a cache stay where they are: the grid keeps its current cell and
+    // draws again only the cells whose values the engine stored differently (the key it
+    // gave, a column's default).
+    void writtenRowsDrawOnlyWhatTheEngineChanged_data() {
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("changed");
+        QTest::newRow("key not shown") << QStringList{"fCode", "fQty"} << QStringList{};
+        QTest::newRow("key shown") << QStringList{"id", "fCode", "fQty"} << QStringList{"id"};
+        QTest::newRow("default shown") << QStringList{"fCode", "fOn", "fQty"} << QStringList{"fOn"};
+    }
+    void writtenRowsDrawOnlyWhatTheEngineChanged() {
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, changed);
+        DataSet q(&conn);
+        q.setSql(QStringLiteral("select * from t order by id"));
+        q.setCachedUpdates(true);
+        q.open();
+        DBGrid g;
+        g.setDataSet(&q);
+        QList<GridColumn> columns;
+        for (const QString& field : shown)
+            columns << GridColumn{.field = field,
+                                  .footer =
+                                      field == QLatin1String("fQty") ? FooterKind::Sum : FooterKind::None};
+        g.setColumns(columns);
+        g.resize(400, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        for (int i = 1; i <= 3; ++i) {
+            q.append();
+            q.fieldByName(QStringLiteral("fCode"))->setValue(QStringLiteral("N%1").arg(i));
+            q.fieldByName(QStringLiteral("fQty"))->setValue(i + 0.5);
+            q.post();
+        }
+        const int qty = g.columnOf(QStringLiteral("fQty"));
+        g.setCurrentColumn(qty);
+        settle();
+        const QString footer = g.footerText(qty);
+        Painted painted(g.view()->viewport());
+
+        q.applyUpdates();
+        settle();
+        QCOMPARE(g.currentRow(), 6);
+        QCOMPARE(g.currentColumn(), qty);
+        QCOMPARE(g.footerText(qty), footer);
+        QList<int> changedColumns;
+        for (const QString& field : changed)
+            changedColumns << g.columnOf(field);
+        QVERIFY(painted.region.subtracted(cellsOf(g, {4, 5, 6}, changedColumns)).isEmpty());
+        const db::ResultSet stored =
+            conn.select(QStringLiteral("select id, fOn from t where id > 4 order by id"));
+        for (int r = 4; r <= 6; ++r) {
+            const QVariantList& row = stored.rows.at(size_t(r - 4));
+            if (shown.contains(QLatin1String("id")))
+                QCOMPARE(g.model()->displayText(r, g.columnOf(QStringLiteral("id"))), row.at(0).toString());
+            if (shown.contains(QLatin1String("fOn")))
+                QCOMPARE(g.model()->displayText(r, g.columnOf(QStringLiteral("fOn"))),
+                         QStringLiteral("False"));
+        }
+    }
+
+    // A shown grid follows the data set's current row at once and scrolls to it when
+    // the data set's work is done: a walk over the rows that ends where it began does
+    // not scroll or draw the rows again.
+    void aWalkOverTheRowsScrollsWhereItEnds_data() {
+        QTest::addColumn<QList<int>>("walk");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("there and back") << QList<int>{0, 35, 70} << false;
+        QTest::newRow("to the first row") << QList<int>{35, 0} << true;
+    }
+    void aWalkOverTheRowsScrollsWhereItEnds() {
+        QFETCH(QList<int>, walk);
+        QFETCH(bool, scrolls);
+        for (int i = 0; i < 67; ++i)
+            conn.execute(QStringLiteral("INSERT INTO t (fCode) VALUES (:c)"),
+                         {{"c", QStringLiteral("R%1").arg(i)}});
+        auto q = openT();
+        DBGrid g;
+        g.setDataSet(q.get());
+        g.setColumns(lineColumns());
+        g.resize(400, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        q->last();
+        settle();
+        const int bottom = g.view()->verticalScrollBar()->value();
+        QVERIFY(bottom > 0);
+        Painted painted(g.view()->viewport());
+
+        for (int row : walk) {
+            q->moveTo(row);
+            QCOMPARE(g.currentRow(), row);
+        }
+        settle();
+        const int end = walk.last();
+        QVERIFY(g.view()->viewport()->rect().contains(g.view()->visualRect(g.model()->index(end, 0))));
+        QCOMPARE(g.view()->verticalScrollBar()->value() != bottom, scrolls);
+        if (!scrolls) QVERIFY(painted.region.subtracted(cellsOf(g, {end}, {0, 1, 2, 3})).isEmpty());
     }
 
     void focusedRowColours() {
