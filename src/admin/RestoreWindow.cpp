@@ -79,11 +79,15 @@ void TForm_DataBak2::btnStartClick() {
     case datafile::RestoreOutcome::Busy:
         dialogs::error(QString::fromUtf8(kInUse), this);
         return;
-    case datafile::RestoreOutcome::Failed:
-        dialogs::errorWithDetail(QString::fromUtf8(kCopyFailed) + QStringLiteral("\n") +
-                                     QString::fromUtf8(kUnchanged),
-                                 result.reason, this);
+    case datafile::RestoreOutcome::Failed: {
+        QString text = QString::fromUtf8(kCopyFailed) + QStringLiteral("\n") + QString::fromUtf8(kUnchanged);
+        // The copy made before the attempt stays, named, where the operator can find it.
+        if (!result.safetyCopy.isEmpty())
+            text += QStringLiteral("\n") +
+                    QString::fromUtf8(kSafetyCopy).arg(QDir::toNativeSeparators(result.safetyCopy));
+        dialogs::errorWithDetail(text, result.reason, this);
         break;
+    }
     case datafile::RestoreOutcome::Done:
         dialogs::message(QStringLiteral("数据还原成功\n") +
                              QString::fromUtf8(kSafetyCopy).arg(QDir::toNativeSeparators(result.safetyCopy)),

@@ -385,6 +385,36 @@ private Q_SLOTS:
         QCOMPARE(salesmen(), 1);
     }
 
+    // The chosen file goes while the windows close (a removable disk taken out): the
+    // restore fails, the file stays as it was, and the message names the copy of the
+    // data that was made before.
+    void restoreThatFailsNamesTheCopyItMade() {
+        const datafile::BackupResult backup = datafile::backupInto(backupDir, nullptr);
+        fx->db().execute(QString::fromUtf8(kAddSalesman));
+        fx->mainWindow().runMenuItem(*menuItemByCaption(QStringLiteral("企业信息")));
+        frmBaseCompanyInfo->editor->btnEdit->click();
+        const QString chosen = backupDir + QStringLiteral("/chosen.bak");
+        QVERIFY(QFile::copy(backup.path, chosen));
+        fx->mainWindow().runMenuItem(*menuItemByCaption(QStringLiteral("恢复数据库")));
+        QVERIFY(Form_DataBak2 && Form_DataBak2->isVisible());
+        Form_DataBak2->Edit1->setText(chosen);
+        dialogs::testing::clear();
+        dialogs::testing::setHandler([&](const dialogs::Box& box) {
+            if (box.text != QStringLiteral("是否保存当前的修改？")) return dialogs::Button::Yes;
+            QFile::remove(chosen);
+            return dialogs::Button::No;
+        });
+        Form_DataBak2->btnStart->click();
+        dialogs::testing::setHandler({});
+        const QStringList texts = dialogs::testing::texts();
+
+        QCOMPARE(salesmen(), 1);
+        const QString safetyCopy = backupDir + QStringLiteral("/DataBak_201135_1407_还原前.bak");
+        QVERIFY(QFile::exists(safetyCopy));
+        QVERIFY2(texts.last().startsWith(QStringLiteral("提示:\n\r\r还原失败！")), qPrintable(texts.last()));
+        QVERIFY2(texts.last().contains(QDir::toNativeSeparators(safetyCopy)), qPrintable(texts.last()));
+    }
+
     // A note typed into the note form and not saved, the form minimised: the restore
     // asks as "关闭" asks, and a note kept open cancels it.
     void restoreAsksAboutTheNoteOfAMinimisedNoteForm_data() {
