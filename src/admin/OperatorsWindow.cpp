@@ -442,6 +442,11 @@ void Tfrmczygl::QczyBeforePost() {
 void Tfrmczygl::FormCloseQuery(bool& canClose) {
     TfrmLookupBase::FormCloseQuery(canClose);
     if (!canClose) return;
+    // The operator being typed first: his grants are saved for him.
+    if (!askSaveChanges(this, Qczy)) {
+        canClose = false;
+        return;
+    }
     bool asked = false;
     runGuarded(this, [this, &asked] { asked = AskSaveRights(); });
     canClose = asked;

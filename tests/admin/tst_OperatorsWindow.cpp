@@ -382,6 +382,46 @@ private Q_SLOTS:
         QCOMPARE(ticked(), QStringList{QStringLiteral("送货单")});
     }
 
+    // An operator typed or changed and not saved is asked about on closing, as the other
+    // editors ask: 是 stores him, 否 drops what was typed, 取消 keeps the window open.
+    void typedOperatorAsksBeforeClosing_data() {
+        QTest::addColumn<bool>("added");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        for (const bool added : {true, false}) {
+            const char* what = added ? "新增" : "修改";
+            QTest::addRow("%s 是", what) << added << int(dialogs::Button::Yes) << true;
+            QTest::addRow("%s 否", what) << added << int(dialogs::Button::No) << true;
+            QTest::addRow("%s 取消", what) << added << int(dialogs::Button::Cancel) << false;
+        }
+    }
+    void typedOperatorAsksBeforeClosing() {
+        QFETCH(bool, added);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        addOperator(QStringLiteral("002"), QStringLiteral("张三"));
+        open();
+        const QPointer<Tfrmczygl> window = w;
+        if (added) {
+            w->btnNew->click();
+            QTest::keyClicks(w->edtCode, QStringLiteral("003"));
+        } else {
+            goTo(QStringLiteral("002"));
+            w->edtName->clear();
+        }
+        QTest::keyClicks(w->edtName, QStringLiteral("lisi"));
+        dialogs::testing::queueAnswer(dialogs::Button(answer));
+        w->tbtClose->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QCOMPARE(dialogs::testing::texts().value(0), QStringLiteral("是否保存当前的修改？"));
+        const bool stored = answer == int(dialogs::Button::Yes);
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from tuser where fName = 'lisi'")), int(stored));
+        QCOMPARE(fx->count(QStringLiteral("select count(*) from tuser")), 2 + int(added && stored));
+        QCOMPARE(window.isNull() || !window->isVisible(), closed);
+        if (!closed) QCOMPARE(w->edtName->text(), QStringLiteral("lisi"));
+    }
+
     void defaultFlag() {
         addOperator(QStringLiteral("002"), QStringLiteral("张三"));
         open();
