@@ -22,21 +22,22 @@ namespace {
 // summed per customer id first, so only the customers' names are folded. :after is the day
 // after the period; a period that ends before it starts still needs everything
 // before its first day. %1 is one of the delivery sums below. Names are matched
-// folded to lower case, as the customer-name index of the notes holds them; the
-// folded name ends each row.
+// trimmed at both ends and folded to lower case, as the balance of a saved note
+// matches them and the customer-name index of the notes holds them: a name stored
+// with a leading blank is still the customer's. The folded name ends each row.
 const char* const kBalances =
     "with cust as ("
     " select distinct fName as fname, fRemain as fremain from tCustomer"
-    " where rtrim(fName) like :prefix and rtrim(fName) <> ''),"
+    " where trim(fName) like :prefix and trim(fName) <> ''),"
     " names as (select distinct lower(trim(fname)) as n from cust),"
     " delivered as (%1),"
     " paid as ("
-    " select lower(rtrim(c.fName)) as n, total(p.before) as before, total(p.within) as within"
+    " select lower(trim(c.fName)) as n, total(p.before) as before, total(p.within) as within"
     " from (select fCustomerID as id, total(case when fDate < :from then fSum end) as before,"
     " total(case when fDate >= :from and fDate < :after then fSum end) as within"
     " from tPayCustomer where fDate < max(:from, :after) group by fCustomerID) p"
     " join tCustomer c on c.fID = p.id"
-    " where lower(rtrim(c.fName)) in (select n from names) group by 1)"
+    " where lower(trim(c.fName)) in (select n from names) group by 1)"
     " select c.fname, coalesce(d.before, 0) - coalesce(p.before, 0) + coalesce(c.fremain, 0),"
     " coalesce(d.within, 0), coalesce(p.within, 0), lower(trim(c.fname))"
     " from cust c left join delivered d on d.n = lower(trim(c.fname))"
@@ -44,14 +45,14 @@ const char* const kBalances =
     " order by c.fname collate pinyin, c.fremain";
 // The named customers' notes through the customer-name index.
 const char* const kDeliveredToNames =
-    "select lower(rtrim(fkhmc)) as n, total(case when fDate < :from then fMoney end) as before,"
+    "select lower(trim(fkhmc)) as n, total(case when fDate < :from then fMoney end) as before,"
     " total(case when fDate >= :from and fDate < :after then fMoney end) as within"
     " from view_cpfh_mx where fCancelFlag = 0 and fDate < max(:from, :after)"
-    " and lower(rtrim(fkhmc)) in (select n from names) group by 1";
+    " and lower(trim(fkhmc)) in (select n from names) group by 1";
 // Every customer's: the lines summed per note in one pass, then the notes per name;
 // walking the notes by name instead would read them and their lines all over the file.
 const char* const kDeliveredToAll =
-    "select lower(rtrim(h.fkhmc)) as n, total(case when h.fDate < :from then s.m end) as before,"
+    "select lower(trim(h.fkhmc)) as n, total(case when h.fDate < :from then s.m end) as before,"
     " total(case when h.fDate >= :from and h.fDate < :after then s.m end) as within"
     " from (select fID, total(fMoney) as m from tselloutsub group by fID) s"
     " join tsellout h on h.fID = s.fID where h.fCancelFlag = 0 and h.fDate < max(:from, :after) group by 1";
@@ -113,13 +114,15 @@ struct Delivered {
     double within = 0;
 };
 
-// A note's name as kBalances matches it, lower(rtrim(name)): trailing spaces dropped
-// and ASCII letters folded, as the engine's functions do.
+// A note's name as kBalances matches it, lower(trim(name)): spaces dropped at both
+// ends and ASCII letters folded, as the engine's functions do.
 QByteArray foldedName(const QByteArray& name) {
-    qsizetype n = name.size();
-    while (n > 0 && name.at(n - 1) == ' ')
-        --n;
-    QByteArray folded = name.left(n);
+    qsizetype first = 0, end = name.size();
+    while (end > 0 && name.at(end - 1) == ' ')
+        --end;
+    while (first < end && name.at(first) == ' ')
+        ++first;
+    QByteArray folded = name.mid(first, end - first);
     for (char& ch : folded)
         if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
     return folded;

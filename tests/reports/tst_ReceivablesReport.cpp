@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <atomic>
@@ -101,6 +102,69 @@ private Q_SLOTS:
                  QStringList{"ABC商行:17:20:5:32"});
     }
 
+    // A customer stored with a leading blank, as older versions wrote a name typed so,
+    // is the customer of the notes and receipts under his name whatever blanks surround
+    // it, as in the balance of a saved note: one row with all of them.
+    void blanksAroundTheName_data() {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("every customer, stored with a leading blank") << ""
+                                                                     << " 前空客户";
+        QTest::newRow("named, stored with a leading blank") << "前空客户"
+                                                            << " 前空客户";
+        QTest::newRow("named by its beginning, stored with blanks around") << "前空"
+                                                                           << "  前空客户 ";
+        QTest::newRow("every customer, stored without blanks") << ""
+                                                               << "前空客户";
+        QTest::newRow("named, stored without blanks") << "前空客户"
+                                                      << "前空客户";
+    }
+    void blanksAroundTheName() {
+        QFETCH(QString, customer);
+        QFETCH(QString, stored);
+        fx->db().execute(QStringLiteral("insert into tCustomer (fID, fCode, fName, fRemain)"
+                                        " values (30, 'KH30', :n, 5)"),
+                         {{QStringLiteral("n"), stored}});
+        fx->db().execute(QStringLiteral("insert into tsellout (fID, fNO, fkhmc, fDate, fCancelFlag) values"
+                                        " (30, 'XS130', ' 前空客户', '2024-02-10 10:00:00', 0),"
+                                        " (31, 'XS131', '前空客户', '2024-03-05 10:00:00', 0),"
+                                        " (32, 'XS132', ' 前空客户 ', '2024-03-06 10:00:00', 0)"));
+        fx->db().execute(QStringLiteral("insert into tselloutsub (id, fID, FNAME, fQty, fUnitPrice, fMoney)"
+                                        " values (30, 30, '螺丝', 1, 7, 7), (31, 31, '螺丝', 2, 10, 20),"
+                                        " (32, 32, '螺母', 1, 100, 100)"));
+        fx->db().execute(
+            QStringLiteral("insert into tPayCustomer (fID, fNO, fPayType, fDate, fCustomerID, fSum) values"
+                           " (30, 'SK130', '0', '2024-02-20 09:00:00', 30, 3),"
+                           " (31, 'SK131', '0', '2024-03-12 09:00:00', 30, 8)"));
+        open();
+        run(customer, {2024, 3, 1}, {2024, 3, 31});
+        QCOMPARE(resultRows(w->qrkmx, kRowFields).filter(QStringLiteral("前空")),
+                 QStringList{"前空客户:9:120:8:121"});
+    }
+
+    // The named customers' notes are found through the customer-name index, not by
+    // reading every note.
+    void namedCustomersNotesThroughTheIndex() {
+        const db::ResultSet plan =
+            fx->db().select(QStringLiteral("explain query plan ") + receivables::BalancesSql(false),
+                            receivables::BalancesParams(QStringLiteral("华联"), {2024, 3, 1}, {2024, 3, 31}));
+        QStringList steps;
+        for (const QVariantList& row : plan.rows)
+            steps << row.last().toString();
+        const QString all = steps.join(QLatin1Char('\n'));
+        // The engine names a table "TABLE tsellout AS h" or just "h", by its version.
+        const QString notes = QStringLiteral("(TABLE tsellout( AS h)?|h|tsellout)");
+        QVERIFY2(steps.filter(QRegularExpression(QStringLiteral("^SCAN %1\\b").arg(notes))).isEmpty(),
+                 qPrintable(all));
+        QVERIFY2(!steps
+                      .filter(QRegularExpression(
+                          QStringLiteral("^SEARCH %1 USING (COVERING )?INDEX ix_tsellout_\\w+ "
+                                         "\\(<expr>=\\?")
+                              .arg(notes)))
+                      .isEmpty(),
+                 qPrintable(all));
+    }
+
     // Every customer's run, which reads all lines and notes in two passes, gives each
     // row the four sums of the customer's name as one query each would.
     void everyCustomerAsFourSumsEach_data() {
@@ -117,17 +181,18 @@ private Q_SLOTS:
         QFETCH(QDate, to);
         // A note without customer name, one with an empty name, notes whose lines come
         // before their header, a customer's notes under his name in other letter case,
-        // one under his name and a tab (not a space: another name), a header written
-        // twice with the same id (both count its lines), and the last note dated before the others.
+        // one under his name and a tab (not a space: another name), one under his name
+        // after a blank, a header written twice with the same id (both count its lines),
+        // and the last note dated before the others.
         fx->db().execute(QStringLiteral(
             "insert into tsellout (fID, fNO, fkhmc, fDate, fCancelFlag) values"
             " (13, 'XS113', null, '2024-03-02', 0), (14, 'XS114', '', '2024-03-03', 0),"
             " (15, 'XS115', 'Ab商行', '2024-03-04', 0), (15, 'XS115B', 'ab商行', '2024-03-06', 0),"
-            " (16, 'XS116', 'aB商行 ', '2024-02-04', 0), (17, 'XS117', 'AB商行' || char(9), '2023-02-05', "
-            "0)"));
+            " (16, 'XS116', 'aB商行 ', '2024-02-04', 0), (18, 'XS118', ' aB商行', '2024-03-05', 0),"
+            " (17, 'XS117', 'AB商行' || char(9), '2023-02-05', 0)"));
         fx->db().execute(
             QStringLiteral("insert into tselloutsub (fID, fMoney) values"
-                           " (13, 9), (14, 4), (3, 0.1), (3, 0.2), (15, 6), (16, 11), (17, 13)"));
+                           " (13, 9), (14, 4), (3, 0.1), (3, 0.2), (15, 6), (16, 11), (18, 17), (17, 13)"));
         fx->db().execute(QStringLiteral("insert into tCustomer (fID, fCode, fName, fRemain) values"
                                         " (21, 'KH21', 'AB商行', 3), (22, 'KH22', 'ab商行', 4)"));
         fx->db().execute(
@@ -136,10 +201,10 @@ private Q_SLOTS:
         open();
         run({}, from, to);
         const QString lines =
-            QStringLiteral("select total(fMoney) from view_cpfh_mx where lower(rtrim(fkhmc)) = lower(:n)"
+            QStringLiteral("select total(fMoney) from view_cpfh_mx where lower(trim(fkhmc)) = lower(:n)"
                            " and fCancelFlag = 0 and fDate %1");
         const QString receipts = QStringLiteral(
-            "select total(fSum) from view_skmx where rtrim(fName) = :n collate nocase and fDate %1");
+            "select total(fSum) from view_skmx where trim(fName) = :n collate nocase and fDate %1");
         const QString before = QStringLiteral("< :from"),
                       within = QStringLiteral(">= :from and fDate < :after");
         QStringList expected;
