@@ -15,9 +15,12 @@ void ReportQuery::match(const ColumnMatch& column, const QString& text) {
         conditions_ << QStringLiteral("rtrim(%1) <> ''").arg(column.column);
         return;
     }
+    // An exact match is one customer's rows: his name trimmed at both ends, as the
+    // balance of a saved note matches it (older notes may hold it after a blank).
+    const QString trim = column.kind == MatchKind::Exact ? QStringLiteral("trim") : QStringLiteral("rtrim");
     const QString trimmed = column.nullAsZero
-                                ? QStringLiteral("coalesce(nullif(rtrim(%1), ''), '0')").arg(column.column)
-                                : QStringLiteral("rtrim(%1)").arg(column.column);
+                                ? QStringLiteral("coalesce(nullif(%2(%1), ''), '0')").arg(column.column, trim)
+                                : QStringLiteral("%2(%1)").arg(column.column, trim);
     switch (column.kind) {
     case MatchKind::Prefix:
         conditions_ << trimmed + QStringLiteral(" like ") + bind(value + QLatin1Char('%'));

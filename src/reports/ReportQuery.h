@@ -12,7 +12,7 @@
 enum class MatchKind {
     Prefix,   // the column begins with the text; an empty text matches every value
     Contains, // the text lies anywhere inside the column
-    Exact     // the column equals the text
+    Exact     // the column, trimmed at both ends, equals the text (a customer's name)
 };
 
 // A column that a filter of the panel is matched against. With nullAsZero a

@@ -104,6 +104,37 @@ private Q_SLOTS:
         QCOMPARE(dialogs::testing::texts(), rows.isEmpty() ? QStringList{kNoRows} : QStringList{});
     }
 
+    // A note whose customer name was stored with a leading blank, as older versions
+    // wrote a name typed so, is the customer's, as in the balance of a saved note.
+    void blanksAroundTheNotesName_data() {
+        QTest::addColumn<bool>("second");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList lines{"XS001:螺丝", "XS001:螺母", "XS005:螺母", "XS010:垫片"};
+        const QStringList notes{"XS001", "XS005", "XS010"};
+        QTest::newRow("statement, leading blank") << false << " 华联超市" << lines;
+        QTest::newRow("statement, blanks around") << false << "  华联超市 " << lines;
+        QTest::newRow("second statement, leading blank") << true << " 华联超市" << notes;
+        QTest::newRow("second statement, blanks around") << true << "  华联超市 " << notes;
+    }
+    void blanksAroundTheNotesName() {
+        QFETCH(bool, second);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, rows);
+        fx->db().execute(
+            QStringLiteral("insert into tsellout (fID, fNO, fkhmc, fDate, fCancelFlag, Fcurrentmoney)"
+                           " values (10, 'XS010', :n, '2024-03-15 14:00:00', 0, 2)"),
+            {{QStringLiteral("n"), stored}});
+        fx->db().execute(QStringLiteral("insert into tselloutsub (id, fID, FNAME, fQty, fUnitPrice, fMoney)"
+                                        " values (20, 10, '垫片', 20, 0.1, 2)"));
+        ReportWindow& w = second ? static_cast<ReportWindow&>(openYjd()) : openDzd();
+        customer(QStringLiteral("华联超市")).applyTo(w);
+        w.ToolButton6->click();
+        QCOMPARE(resultRows(w.qrkmx, second ? QStringList{QStringLiteral("fNO")}
+                                            : QStringList{QStringLiteral("fNO"), QStringLiteral("FNAME")}),
+                 rows);
+    }
+
     void aCustomerIsRequired_data() {
         QTest::addColumn<bool>("second");
         QTest::addColumn<QString>("message");

@@ -57,12 +57,13 @@
 --   index cannot serve. The look-ups that need an index fold both sides instead,
 --   lower(rtrim(col)) = lower(:x) (the engine's lower() folds ASCII letters only,
 --   as NOCASE does), and the index holds the same expression: the engine does not
---   match an expression index declared with a collation. The customer name of the
---   notes, the most frequent such lookup, has an index on lower(rtrim(fkhmc)) and
---   the date (a statement is one customer's notes of a period). The balance of a
---   saved note trims the customer's name at both ends (a name typed with a leading
---   blank is the customer's): lower(trim(fkhmc)) with the note ids for his notes,
---   lower(trim(fName)) for the customers. The save of a note looks up each line's product and
+--   match an expression index declared with a collation. A customer's name is
+--   trimmed at both ends wherever his notes or receipts are summed (a name typed
+--   with a leading blank is the customer's). The customer name of the notes, the
+--   most frequent such lookup, has an index on lower(trim(fkhmc)) and the date (a
+--   statement is one customer's notes of a period), and one with the note ids for
+--   all his notes (the balance of a saved note); the customers one on
+--   lower(trim(fName)). The save of a note looks up each line's product and
 --   the customer's price of it: their indexes hold the whole key folded the same
 --   way (fName, fSpec, fColor and the unit; the price's customer name
 --   before them), since a name alone can stand for dozens of products. Report
@@ -151,9 +152,9 @@ CREATE INDEX ix_tsellout_fkhbh ON tsellout (fkhbh);
 -- is in the index too, since the engine reads a column of an indexed expression from the
 -- table.
 CREATE INDEX ix_tsellout_trim_fkhmc_fID ON tsellout (lower(trim(fkhmc)), fID, fkhmc);
--- Balances and statements find a customer's notes by lower(rtrim(fkhmc)) = lower(:name), most
+-- Balances and statements find a customer's notes by lower(trim(fkhmc)) = lower(:name), most
 -- often within a date range.
-CREATE INDEX ix_tsellout_rtrim_fkhmc ON tsellout (lower(rtrim(fkhmc)), fDate);
+CREATE INDEX ix_tsellout_trim_fkhmc ON tsellout (lower(trim(fkhmc)), fDate);
 
 CREATE TABLE tselloutsub (
     id              INTEGER PRIMARY KEY AUTOINCREMENT,
