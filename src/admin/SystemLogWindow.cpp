@@ -4,6 +4,7 @@
 #include "data/MainDataModule.h"
 #include "db/DataSet.h"
 #include "dbui/DataSource.h"
+#include "forms/Actions.h"
 #include "grid/DBGrid.h"
 #include "ui/Dialogs.h"
 
@@ -193,6 +194,11 @@ void Tfrmlog::ToolButton3Click() {
     } catch (const db::Error& e) {
         dialogs::error(e.message(), this);
     }
+}
+
+void Tfrmlog::FormCloseQuery(bool& canClose) {
+    Tbaseform::FormCloseQuery(canClose);
+    if (canClose) canClose = askSaveChanges(this, Qlog);
 }
 
 void Tfrmlog::FormClose(CloseAction& action) {

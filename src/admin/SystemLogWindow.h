@@ -23,6 +23,8 @@ public:
     void dblk_czyChange();
     void ToolButton6Click(); // 查询
     void ToolButton3Click(); // 删除信息
+    // An entry corrected in the grid and not yet written is asked about.
+    void FormCloseQuery(bool& canClose) override;
     void FormClose(CloseAction& action) override;
 
     grid::LookupCombo* dblk_czy; // the operator; its hint holds the operator's code

@@ -43,18 +43,25 @@ void onTriggered(QWidget* window, QAction* action, const std::function<void()>& 
 }
 
 bool askSaveChanges(QWidget* window, db::DataSet* edited) {
-    if (!edited->isEditing()) return true;
+    return askSaveChanges(
+        window, [edited] { return edited->isEditing(); }, [edited] { edited->post(); },
+        [edited] { edited->cancel(); });
+}
+
+bool askSaveChanges(QWidget* window, const std::function<bool()>& unsaved, const std::function<void()>& save,
+                    const std::function<void()>& drop) {
+    if (!unsaved()) return true;
     switch (dialogs::warningYesNoCancel(QStringLiteral("是否保存当前的修改？"), window)) {
     case dialogs::Button::Cancel:
         return false;
     case dialogs::Button::Yes:
-        runGuarded(window, [edited] { edited->post(); });
+        runGuarded(window, save);
         break;
     case dialogs::Button::No:
-        runGuarded(window, [edited] { edited->cancel(); });
+        runGuarded(window, drop);
         break;
     default:
         return true;
     }
-    return !edited->isEditing();
+    return !unsaved();
 }

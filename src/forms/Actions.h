@@ -35,3 +35,9 @@ void onTriggered(QWidget* window, QAction* action, const std::function<void()>& 
 // window may close: nothing is being edited (any more). A refused post has told the
 // operator why and keeps the window open in editing.
 bool askSaveChanges(QWidget* window, db::DataSet* edited);
+// The same question about what a window holds unsaved outside an edited row (typed
+// boxes, pending changes): asked only while unsaved() is true; Yes runs save, No
+// runs drop, each guarded. True when the window may close: nothing is unsaved any
+// more (a save that failed keeps the window open with what was typed).
+bool askSaveChanges(QWidget* window, const std::function<bool()>& unsaved, const std::function<void()>& save,
+                    const std::function<void()>& drop);

@@ -156,12 +156,16 @@ bool Tbaseform::ExitWindow() {
     return isHidden();
 }
 
+void Tbaseform::FormCloseQuery(bool&) {}
+
 void Tbaseform::FormClose(CloseAction& action) {
     action = CloseAction::Free;
 }
 
 void Tbaseform::closeEvent(QCloseEvent* event) {
-    if (hasOpenModalChild(this)) {
+    bool canClose = !hasOpenModalChild(this);
+    if (canClose) FormCloseQuery(canClose);
+    if (!canClose) {
         event->ignore();
         return;
     }

@@ -39,6 +39,9 @@ public:
     QFrame* SeparatorAfter(QToolButton* button) const;
 
     // Handlers; a derived window that extends one calls the base handler first.
+    // Before the window closes: a window that holds unsaved changes asks about them
+    // and clears canClose to stay open.
+    virtual void FormCloseQuery(bool& canClose);
     virtual void FormClose(CloseAction& action);
     virtual void ToolButton4Click(); // "导出EXCEL"
     virtual void ToolButton9Click(); // "关闭"

@@ -12,6 +12,9 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -171,6 +174,63 @@ private Q_SLOTS:
         dialogs::testing::queueFileName(file);
         w->ToolButton4->click();
         QVERIFY(QFile::exists(Tbaseform::excelFileName(file)));
+    }
+
+    // An entry corrected in the grid and not yet written when the viewer closes is
+    // asked about: 是 writes it, 否 drops it, 取消 keeps the viewer open with it.
+    void closingAsksAboutACorrectedEntry_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("closed");
+        using dialogs::Button;
+        for (const char* way : {"关闭", "关闭框", "全部关闭"}) {
+            QTest::addRow("%s 是", way)
+                << QString::fromUtf8(way) << int(Button::Yes) << QStringLiteral("fixed") << true;
+            QTest::addRow("%s 否", way)
+                << QString::fromUtf8(way) << int(Button::No) << QStringLiteral("登录系统") << true;
+            QTest::addRow("%s 取消", way)
+                << QString::fromUtf8(way) << int(Button::Cancel) << QStringLiteral("登录系统") << false;
+        }
+    }
+    void closingAsksAboutACorrectedEntry() {
+        QFETCH(QString, way);
+        QFETCH(int, answer);
+        QFETCH(QString, stored);
+        QFETCH(bool, closed);
+        chooseOperator(QStringLiteral("二号"));
+        w->ToolButton6->click();
+        QCOMPARE(shownIds(), QList<int>{5});
+        grid::DBGrid* g = w->dxDBGrid1;
+        QTableView* view = g->view();
+        view->setCurrentIndex(view->model()->index(0, g->columnOf(QStringLiteral("up_name"))));
+        g->setFocus();
+        view->edit(view->currentIndex());
+        QVERIFY(g->activeEditor());
+        QTest::keyClick(g->activeEditor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(g->activeEditor(), QStringLiteral("fixed"));
+
+        const QPointer<Tfrmlog> viewer(w);
+        dialogs::testing::queueAnswer(dialogs::Button(answer));
+        if (way == QStringLiteral("关闭"))
+            w->ToolButton9->click();
+        else if (way == QStringLiteral("关闭框"))
+            w->close();
+        else
+            QCOMPARE(w->CloseForGood(), closed);
+        QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("是否保存当前的修改？")});
+        QCOMPARE(fx->db().scalar(QStringLiteral("select up_name from tsyslog where ID1 = 5")).toString(),
+                 stored);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(viewer.isNull(), closed);
+        if (closed) {
+            w = nullptr;
+            return;
+        }
+        QVERIFY(w->isVisible() && w->Qlog->isEditing());
+        auto* editor = qobject_cast<QLineEdit*>(g->activeEditor());
+        QCOMPARE(editor ? editor->text() : w->Qlog->fieldByName(QStringLiteral("up_name"))->asString(),
+                 QStringLiteral("fixed"));
     }
 
     void menuKeepsOneViewer() {
