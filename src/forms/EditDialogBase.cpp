@@ -2,6 +2,7 @@
 
 #include "ui/Fonts.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -36,6 +37,18 @@ Tbaseeditform::Tbaseeditform(QWidget* parent) : QDialog(parent), TClosableWindow
 
 void Tbaseeditform::SpeedButton2Click() {
     close();
+}
+
+void Tbaseeditform::FormCloseQuery(bool&) {}
+
+void Tbaseeditform::closeEvent(QCloseEvent* event) {
+    bool canClose = !hasOpenModalChild(this);
+    if (canClose) FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 bool Tbaseeditform::ExitWindow() {

@@ -9,8 +9,8 @@ class QGroupBox;
 class QToolButton;
 
 // Small edit dialog: a group box for the derived dialog's fields, "保存" (bound by
-// the derived dialog) and "退出". No key preview and no close handler: closing hides
-// the dialog. Not shown when created: the opener shows it.
+// the derived dialog) and "退出". No key preview; closing hides the dialog. Not
+// shown when created: the opener shows it.
 class Tbaseeditform : public QDialog, public TClosableWindow {
     Q_OBJECT
 public:
@@ -22,8 +22,12 @@ public:
     QToolButton* SpeedButton2; // "退出"
 
     virtual void SpeedButton2Click();
+    // Before the dialog closes: a dialog that holds unsaved changes asks about them
+    // and clears canClose to stay open.
+    virtual void FormCloseQuery(bool& canClose);
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     // "退出" (SpeedButton2Click).
     bool ExitWindow() override;
     void keyPressEvent(QKeyEvent* event) override;

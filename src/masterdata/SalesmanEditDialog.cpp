@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShowEvent>
+#include <QTextDocument>
 #include <QToolButton>
 
 Tbmszeditform::Tbmszeditform(QWidget* parent) : Tbaseeditform(parent) {
@@ -51,6 +53,7 @@ Tbmszeditform::Tbmszeditform(QWidget* parent) : Tbaseeditform(parent) {
 }
 
 void Tbmszeditform::setEditing() {
+    editing_ = true;
     SpeedButton1->hide();
     editbutton->show();
     FlatEdit1->setEnabled(false);
@@ -87,6 +90,7 @@ void Tbmszeditform::SpeedButton1Click() {
     FlatEdit1->clear();
     FlatEdit2->clear();
     FlatMemo1->clear();
+    ForgetTyping();
     FlatEdit1->setFocus();
 }
 
@@ -98,4 +102,30 @@ void Tbmszeditform::editbuttonClick() {
     q->fieldByName(QStringLiteral("fname"))->setValue(FlatEdit2->text().trimmed());
     q->fieldByName(QStringLiteral("fnotes"))->setValue(FlatMemo1->toPlainText().trimmed());
     q->post();
+    ForgetTyping();
+}
+
+void Tbmszeditform::showEvent(QShowEvent* event) {
+    Tbaseeditform::showEvent(event);
+    // What the opener filled in is the row as stored, not typing.
+    if (!event->spontaneous()) ForgetTyping();
+}
+
+bool Tbmszeditform::Typed() const {
+    return FlatEdit1->isModified() || FlatEdit2->isModified() || FlatMemo1->document()->isModified();
+}
+
+void Tbmszeditform::ForgetTyping() {
+    FlatEdit1->setModified(false);
+    FlatEdit2->setModified(false);
+    FlatMemo1->document()->setModified(false);
+}
+
+void Tbmszeditform::FormCloseQuery(bool& canClose) {
+    Tbaseeditform::FormCloseQuery(canClose);
+    if (!canClose) return;
+    // 是 saves as "保存" does; a refused name keeps the dialog open with the boxes.
+    canClose = askSaveChanges(
+        this, [this] { return Typed(); }, [this] { editing_ ? editbuttonClick() : SpeedButton1Click(); },
+        [this] { ForgetTyping(); });
 }

@@ -146,6 +146,90 @@ private Q_SLOTS:
         QCOMPARE(stored(), (QStringList{"01/张三/", "02/王五/新备注"}));
     }
 
+    // Leaving the dialog with typed boxes not yet saved asks: 是 saves as "保存" does,
+    // 否 drops them, 取消 keeps the dialog open with them. Nothing typed, nothing asked.
+    void leavingAsksAboutWhatWasTyped_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("closeBox"); // the close box instead of "退出"
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("closed");
+        using dialogs::Button;
+        const QStringList before{QStringLiteral("01/张三/")};
+        for (bool closeBox : {false, true}) {
+            const char* way = closeBox ? "关闭框" : "退出";
+            QTest::addRow("增加 %s 是", way)
+                << false << closeBox << int(Button::Yes) << QStringList{"01/张三/", "05/Wang/HB"} << true;
+            QTest::addRow("增加 %s 否", way) << false << closeBox << int(Button::No) << before << true;
+            QTest::addRow("增加 %s 取消", way) << false << closeBox << int(Button::Cancel) << before << false;
+            QTest::addRow("修改 %s 是", way)
+                << true << closeBox << int(Button::Yes) << QStringList{"01/张三Wang/HB"} << true;
+            QTest::addRow("修改 %s 否", way) << true << closeBox << int(Button::No) << before << true;
+            QTest::addRow("修改 %s 取消", way) << true << closeBox << int(Button::Cancel) << before << false;
+        }
+    }
+    void leavingAsksAboutWhatWasTyped() {
+        QFETCH(bool, editing);
+        QFETCH(bool, closeBox);
+        QFETCH(int, answer);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, closed);
+        addSalesman(QStringLiteral("01"), QStringLiteral("张三"));
+        open();
+        bool ran = false;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* d = qobject_cast<Tbmszeditform*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            ran = true;
+            if (!editing) QTest::keyClicks(d->FlatEdit1, QStringLiteral("05"));
+            d->FlatEdit2->setFocus();
+            d->FlatEdit2->end(false);
+            QTest::keyClicks(d->FlatEdit2, QStringLiteral("Wang"));
+            QTest::keyClicks(d->FlatMemo1, QStringLiteral("HB"));
+            dialogs::testing::queueAnswer(dialogs::Button(answer));
+            if (closeBox)
+                d->close();
+            else
+                d->SpeedButton2->click();
+            QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("是否保存当前的修改？")});
+            QCOMPARE(stored(), rows);
+            QCOMPARE(d->isVisible(), !closed);
+            if (closed) return;
+            QCOMPARE(d->FlatEdit2->text(), editing ? QStringLiteral("张三Wang") : QStringLiteral("Wang"));
+            // Asked again, and dropped.
+            dialogs::testing::queueAnswer(dialogs::Button::No);
+            d->SpeedButton2->click();
+            QVERIFY(!d->isVisible());
+        });
+        if (editing) {
+            QVERIFY(DM->Qdepartment->locate(QStringLiteral("fcode"), QStringLiteral("01")));
+            w->ToolButton2->click();
+        } else {
+            w->ToolButton1->click();
+        }
+        QVERIFY(ran);
+        QVERIFY(!DM->Qdepartment->isEditing());
+        QCOMPARE(stored(), rows);
+    }
+
+    // What a save wrote is not asked about again, nor what only the opener filled in.
+    void leavingAfterASaveAsksNothing() {
+        addSalesman(QStringLiteral("01"), QStringLiteral("张三"));
+        open();
+        inDialog(w->ToolButton1, [](Tbmszeditform& d) {
+            QTest::keyClicks(d.FlatEdit2, QStringLiteral("Wang"));
+            d.SpeedButton1->click();
+        });
+        QVERIFY(DM->Qdepartment->locate(QStringLiteral("fcode"), QStringLiteral("01")));
+        inDialog(w->ToolButton2, [](Tbmszeditform& d) {
+            QTest::keyClicks(d.FlatMemo1, QStringLiteral("HB"));
+            d.editbutton->click();
+        });
+        inDialog(w->ToolButton2, [](Tbmszeditform&) {});
+        QVERIFY(dialogs::testing::shown().isEmpty());
+        QCOMPARE(stored(), (QStringList{"01/张三/HB", "/Wang/"}));
+    }
+
     void enterMovesOnAlsoInTheNotes() {
         Tbmszeditform d;
         d.show();
