@@ -123,6 +123,8 @@ Tfrm_printDesgin::Tfrm_printDesgin(QWidget* parent)
 void Tfrm_printDesgin::btnNewClick() {
     edtName->clear();
     edtNotes->clear();
+    for (QLineEdit* e : {edtCode, edtName, edtNotes})
+        e->setModified(false);
     pnlNew->show();
     edtName->setFocus();
 }
@@ -244,4 +246,28 @@ void Tfrm_printDesgin::btnDesignClick() {
 void Tfrm_printDesgin::btnPreviewClick() {
     RefreshCompanyRow(dmClient->QCompanyInfo);
     PreviewSelected();
+}
+
+bool Tfrm_printDesgin::TypedNew() const {
+    return !pnlNew->isHidden() && (edtCode->isModified() || edtName->isModified() || edtNotes->isModified());
+}
+
+bool Tfrm_printDesgin::TypedName() const {
+    return !pnlRename->isHidden() && edtNewName->isModified();
+}
+
+void Tfrm_printDesgin::FormCloseQuery(bool& canClose) {
+    TfrmTemplateWindow::FormCloseQuery(canClose);
+    if (!canClose) return;
+    // A refused entry has said why and leaves its panel open, so the window stays.
+    canClose = askSaveChanges(
+        this, [this] { return TypedNew() || TypedName(); },
+        [this] {
+            if (TypedNew()) btnSaveClick();
+            if (TypedName()) btnRenameOkClick();
+        },
+        [this] {
+            pnlNew->hide();
+            pnlRename->hide();
+        });
 }

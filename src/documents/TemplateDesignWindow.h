@@ -23,6 +23,9 @@ public:
     void btnRenameCancelClick(); // "取消"
     void btnDesignClick();       // "设计模板": the designer, then the confirmation
     void btnPreviewClick();      // "打印预览"
+    // A new template or a new name typed in its panel and not yet stored is asked
+    // about; 是 stores it as the panel's button does.
+    void FormCloseQuery(bool& canClose) override;
 
     QPushButton *btnNew, *btnDelete, *btnImport, *btnExport, *btnRename, *btnDesign, *btnPreview;
     // Entry panel
@@ -35,4 +38,9 @@ public:
     QFrame* pnlRename;
     QLineEdit* edtNewName;
     QPushButton *btnRenameOk, *btnRenameCancel;
+
+private:
+    // True while a panel is open with a box typed in since it was opened.
+    bool TypedNew() const;
+    bool TypedName() const;
 };

@@ -180,6 +180,88 @@ private Q_SLOTS:
         QVERIFY(w->pnlRename->isHidden());
     }
 
+    // Closing the maintenance window with a new template or a new name typed and not
+    // yet stored asks: 是 stores it as its panel's button does, 否 drops it, 取消 keeps
+    // the window open with what was typed.
+    void closingAsksAboutATypedTemplate_data() {
+        QTest::addColumn<bool>("renaming");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<dialogs::Button>("answer");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("closed");
+        for (bool renaming : {false, true})
+            for (const char* way : {"关闭", "关闭框", "全部关闭"}) {
+                const char* panel = renaming ? "改名" : "新建";
+                const QString kept = QStringLiteral("T2 旧名");
+                const QString saved =
+                    renaming ? QStringLiteral("T2 Third") : QStringLiteral("T2 旧名|T9 Half");
+                QTest::addRow("%s %s 是", panel, way)
+                    << renaming << QString::fromUtf8(way) << dialogs::Button::Yes << saved << true;
+                QTest::addRow("%s %s 否", panel, way)
+                    << renaming << QString::fromUtf8(way) << dialogs::Button::No << kept << true;
+                QTest::addRow("%s %s 取消", panel, way)
+                    << renaming << QString::fromUtf8(way) << dialogs::Button::Cancel << kept << false;
+            }
+    }
+    void closingAsksAboutATypedTemplate() {
+        QFETCH(bool, renaming);
+        QFETCH(QString, way);
+        QFETCH(dialogs::Button, answer);
+        QFETCH(QString, stored);
+        QFETCH(bool, closed);
+        f->db().execute(QStringLiteral("delete from treportfile"));
+        f->addTemplate(QStringLiteral("T2"), {}, false, 0, QStringLiteral("旧名"));
+        QPointer<Tfrm_printDesgin> w = maintenance();
+        QVERIFY(w->QTemplates->locate(QStringLiteral("fCode"), QStringLiteral("T2")));
+        QLineEdit* typed = renaming ? w->edtNewName : w->edtName;
+        if (renaming) {
+            click(w, "btnRename");
+            typed->selectAll();
+            QTest::keyClicks(typed, QStringLiteral("Third"));
+        } else {
+            click(w, "btnNew");
+            QTest::keyClicks(w->edtCode, QStringLiteral("T9"));
+            QTest::keyClicks(typed, QStringLiteral("Half"));
+        }
+
+        dialogs::testing::queueAnswer(answer);
+        if (way == QStringLiteral("关闭"))
+            click(w, "btnClose");
+        else if (way == QStringLiteral("关闭框"))
+            w->close();
+        else
+            QCOMPARE(w->CloseForGood(), closed);
+        QCOMPARE(dialogs::testing::texts(), QStringList{QStringLiteral("是否保存当前的修改？")});
+        QStringList rows;
+        for (const QVariantList& row :
+             f->db()
+                 .select(QStringLiteral("select fCode || ' ' || fName from treportfile order by fCode"))
+                 .rows)
+            rows << row.value(0).toString();
+        QCOMPARE(rows.join(QLatin1Char('|')), stored);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(w.isNull(), closed);
+        if (closed) return;
+        QVERIFY(w->isVisible() && typed->isVisible());
+        QCOMPARE(typed->text(), renaming ? QStringLiteral("Third") : QStringLiteral("Half"));
+    }
+
+    // A panel opened and left as it was holds nothing to ask about.
+    void closingWithAnUntouchedPanelAsksNothing_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("新建模板") << QStringLiteral("btnNew");
+        QTest::newRow("模板改名") << QStringLiteral("btnRename");
+    }
+    void closingWithAnUntouchedPanelAsksNothing() {
+        QFETCH(QString, button);
+        QPointer<Tfrm_printDesgin> w = maintenance();
+        click(w, qPrintable(button));
+        click(w, "btnClose");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+        QVERIFY(dialogs::testing::texts().isEmpty());
+    }
+
     // Export one template, import it into another, export that again: the same
     // template every time, the import dated now.
     void importExportRoundTrip() {
